@@ -1,0 +1,34 @@
+# Two targets do all the set-up on a fresh Debian 12 machine:
+#   make run   install what is missing, build, start the gauge
+#   make test  install what is missing, build, run every test
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
+                  libpng-dev fonts-ipafont-gothic
+RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xdotool
+
+.PHONY: run test build configure sim clean
+
+run:
+	@scripts/deps.sh $(RUN_PACKAGES)
+	@$(MAKE) --no-print-directory build
+	@scripts/run.sh $(BUILD)/platform/x11/pulsegrid $(BUILD)/screenshot.png
+
+test:
+	@scripts/deps.sh $(TEST_PACKAGES)
+	@$(MAKE) --no-print-directory build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+configure:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+sim: build
+	@echo "$(BUILD)/tools/sim/pulsegrid-sim"
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,12 @@
+#include "Project1.h"
+
+#include "Forms.h"
+#include "Unit1.h"
+
+int Project1() {
+  Application->Initialize();
+  Application->SetTitle("PULSEGRID");
+  Application->CreateForm(Form1);
+  Application->Run();
+  return 0;
+}

@@ -1,0 +1,103 @@
+#include "Unit1.h"
+
+#include <cmath>
+
+#include "Platform.h"
+#include "SysUtils.h"
+
+TForm1* Form1 = nullptr;
+int32_t MemLevel = 0;
+int32_t CpuLevel = 0;
+int32_t XmasFrame = 0;
+bool MemLevelRead = false;
+bool CpuLevelRead = false;
+
+namespace {
+
+const bool Unit1Registered = (RegisterUnitInitialization([] {
+                                Form1 = nullptr;
+                                MemLevel = 0;
+                                CpuLevel = 0;
+                                XmasFrame = 0;
+                                MemLevelRead = false;
+                                CpuLevelRead = false;
+                              }),
+                              true);
+
+// Greens of segments 1..20; the steps follow no formula.
+constexpr uint8_t SegmentGreens[20] = {0x50, 0x56, 0x62, 0x68, 0x74, 0x80, 0x86, 0x92, 0x98, 0xA4,
+                                       0xB0, 0xB6, 0xC2, 0xC8, 0xD4, 0xE0, 0xE6, 0xF2, 0xF9, 0xFF};
+
+constexpr int BarLeft = 108;
+constexpr int SegmentPitch = 7;
+constexpr int CpuBarTop = 45;
+constexpr int MemBarTop = 72;
+
+}  // namespace
+
+TColor SegmentColor(int i) { return 0x02000000u | static_cast<TColor>(SegmentGreens[i - 1]) << 8; }
+
+void ShowLevel(const std::array<TShape*, 20>& bar, int32_t level) {
+  const int32_t lit = level < 1 ? 1 : level > 20 ? 20 : level;
+  for (int i = 1; i <= 20; ++i) bar[i - 1]->SetVisible(i <= lit);
+}
+
+TForm1::TForm1(TComponent* owner) : TForm(owner) { LoadDesign(); }
+
+void TForm1::FormCreate(TObject*) {
+  Form1->SetHeight(Image6->Height() + Image2->Height());
+  Form1->SetWidth(Image2->Width());
+  // The top-left corner, not the centre, goes to the middle, two thirds down; unclamped.
+  Form1->SetTop(Screen->Height() * 2 / 3);
+  Form1->SetLeft(Screen->Width() / 2);
+
+  for (int i = 1; i <= 20; ++i) {
+    const int left = BarLeft + SegmentPitch * (i - 1);
+    CpuBar()[i - 1]->SetLeft(left);
+    CpuBar()[i - 1]->SetTop(CpuBarTop);
+  }
+  for (int i = 1; i <= 20; ++i) {
+    MemBar()[i - 1]->SetLeft(BarLeft + SegmentPitch * (i - 1));
+    MemBar()[i - 1]->SetTop(MemBarTop);
+  }
+  for (int i = 1; i <= 20; ++i) CpuBar()[i - 1]->Brush().SetColor(SegmentColor(i));
+  for (int i = 1; i <= 20; ++i) MemBar()[i - 1]->Brush().SetColor(SegmentColor(i));
+
+  Button1->Click();
+}
+
+void TForm1::Timer1Timer(TObject*) {
+  const plat::TMemoryStatus status = plat::Platform().MemoryStatus();
+  const uint64_t total = status.TotalPhys;
+  const uint64_t avail = status.AvailPhys;
+  if (total > 0) {
+    const long double free = static_cast<long double>(avail) / total * 100;
+    const long double x = 20 - free * 0.05L * 4;
+    MemLevel = static_cast<int32_t>(std::nearbyint(x));
+    MemLevelRead = true;
+  }
+  // Whole millions up to a thousand millions, then whole thousands of millions.
+  Label1->SetCaption(total < 1000000000u ? IntToStr(static_cast<int64_t>(total / 1000000)) + " MBytes"
+                                         : IntToStr(static_cast<int64_t>(total / 1000000000)) + " GBytes");
+  Button1->Click();
+}
+
+void TForm1::Button1Click(TObject*) {
+  if (MemLevelRead) ShowLevel(MemBar(), MemLevel);
+}
+
+void TForm1::Timer2Timer(TObject*) {}
+
+void TForm1::FormClose(TObject*, TCloseAction&) {}
+
+void TForm1::Image6MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
+
+void TForm1::Label2Click(TObject*) {}
+
+void TForm1::Label3Click(TObject*) {}
+
+void TForm1::TopMost1Click(TObject*) {}
+
+void TForm1::SpeedButton1Click(TObject*) {
+  if (CpuLevelRead) ShowLevel(CpuBar(), CpuLevel);
+}

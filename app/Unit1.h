@@ -1,0 +1,77 @@
+// The gauge's one form: its controls, its handlers and the unit's shared variables.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "Buttons.h"
+#include "ExtCtrls.h"
+#include "Forms.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+
+class TForm1 : public TForm {
+ public:
+  explicit TForm1(TComponent* owner);
+
+  TTimer* Timer1 = nullptr;
+  TShape* Shape1 = nullptr; TShape* Shape2 = nullptr; TShape* Shape3 = nullptr; TShape* Shape4 = nullptr;
+  TShape* Shape5 = nullptr; TShape* Shape6 = nullptr; TShape* Shape7 = nullptr; TShape* Shape8 = nullptr;
+  TShape* Shape9 = nullptr; TShape* Shape10 = nullptr; TShape* Shape11 = nullptr; TShape* Shape12 = nullptr;
+  TShape* Shape13 = nullptr; TShape* Shape14 = nullptr; TShape* Shape15 = nullptr; TShape* Shape16 = nullptr;
+  TShape* Shape17 = nullptr; TShape* Shape18 = nullptr; TShape* Shape19 = nullptr; TShape* Shape20 = nullptr;
+  TLabel* Label1 = nullptr;
+  TImage* Image2 = nullptr;
+  TShape* Shape21 = nullptr; TShape* Shape22 = nullptr; TShape* Shape23 = nullptr; TShape* Shape24 = nullptr;
+  TShape* Shape25 = nullptr; TShape* Shape26 = nullptr; TShape* Shape27 = nullptr; TShape* Shape28 = nullptr;
+  TShape* Shape29 = nullptr; TShape* Shape30 = nullptr; TShape* Shape31 = nullptr; TShape* Shape32 = nullptr;
+  TShape* Shape33 = nullptr; TShape* Shape34 = nullptr; TShape* Shape35 = nullptr; TShape* Shape36 = nullptr;
+  TShape* Shape37 = nullptr; TShape* Shape38 = nullptr; TShape* Shape39 = nullptr; TShape* Shape40 = nullptr;
+  TButton* Button1 = nullptr;
+  TImage* Image3 = nullptr;
+  TImage* Image4 = nullptr;
+  TTimer* Timer2 = nullptr;
+  TImage* Image5 = nullptr;
+  TImage* Image6 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TPopupMenu* PopupMenu1 = nullptr;
+  TMenuItem* TopMost1 = nullptr;
+  TSpeedButton* SpeedButton1 = nullptr;
+
+  void Timer1Timer(TObject* sender);
+  void FormCreate(TObject* sender);
+  void Button1Click(TObject* sender);
+  void Timer2Timer(TObject* sender);
+  void FormClose(TObject* sender, TCloseAction& action);
+  void Image6MouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+  void Label2Click(TObject* sender);
+  void Label3Click(TObject* sender);
+  void TopMost1Click(TObject* sender);
+  void SpeedButton1Click(TObject* sender);
+
+  // Segments 1..20 of the CPU bar (Shape1..Shape20) and of the memory bar (Shape21..Shape40).
+  const std::array<TShape*, 20>& CpuBar() const { return FCpuBar; }
+  const std::array<TShape*, 20>& MemBar() const { return FMemBar; }
+
+ private:
+  // The stored design: creates the components with their stored properties.
+  void LoadDesign();
+
+  std::array<TShape*, 20> FCpuBar{};
+  std::array<TShape*, 20> FMemBar{};
+};
+
+extern TForm1* Form1;
+extern int32_t MemLevel;
+extern int32_t CpuLevel;
+extern int32_t XmasFrame;
+// Whether the gauge has produced a level yet: until then its bar keeps its start-up look.
+extern bool MemLevelRead;
+extern bool CpuLevelRead;
+
+// The green of segment i (1..20), as a palette-relative colour.
+TColor SegmentColor(int i);
+// Lights segments 1..level of a bar. A level below 1 lights segment 1 only and one above 20
+// lights all, so that an idle reading never leaves a stale bar on show.
+void ShowLevel(const std::array<TShape*, 20>& bar, int32_t level);

@@ -1,0 +1,99 @@
+#include "Platform.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat {
+
+TRect UnionRect(const TRect& a, const TRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+          std::max(a.Bottom, b.Bottom)};
+}
+
+TRect IntersectRect(const TRect& a, const TRect& b) {
+  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
+  return r.Empty() ? TRect{} : r;
+}
+
+void TPixelBuffer::Resize(int w, int h, uint32_t fill) {
+  Width = w;
+  Height = h;
+  Pixels.assign(static_cast<size_t>(w) * h, fill);
+}
+
+namespace {
+TPlatform* GPlatform = nullptr;
+}
+
+TPlatform& Platform() { return *GPlatform; }
+void SetPlatform(TPlatform* platform) { GPlatform = platform; }
+
+namespace {
+
+// Spans of one pixel row, sampled at the row's centre line y + 0.5 and at pixel centres,
+// which leaves out right and bottom edges exactly as a polygon region does.
+std::vector<std::pair<int, int>> RowSpans(const std::vector<TPoint>& poly, int y) {
+  const double sy = y + 0.5;
+  std::vector<std::pair<double, int>> crossings;  // x, winding direction
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const TPoint& a = poly[i];
+    const TPoint& b = poly[(i + 1) % poly.size()];
+    if (a.Y == b.Y) continue;
+    const bool down = b.Y > a.Y;
+    const double y0 = down ? a.Y : b.Y, y1 = down ? b.Y : a.Y;
+    if (sy < y0 || sy >= y1) continue;
+    const double x = a.X + (sy - a.Y) * (b.X - a.X) / static_cast<double>(b.Y - a.Y);
+    crossings.emplace_back(x, down ? 1 : -1);
+  }
+  std::sort(crossings.begin(), crossings.end());
+  std::vector<std::pair<int, int>> spans;
+  int winding = 0;
+  double start = 0;
+  for (const auto& [x, dir] : crossings) {
+    const int before = winding;
+    winding += dir;
+    if (before == 0 && winding != 0) start = x;
+    if (before != 0 && winding == 0) {
+      // Pixel centres px + 0.5 inside [start, x).
+      const int from = static_cast<int>(std::ceil(start - 0.5));
+      const int to = static_cast<int>(std::ceil(x - 0.5));
+      if (to > from) {
+        if (!spans.empty() && spans.back().second >= from)
+          spans.back().second = std::max(spans.back().second, to);
+        else
+          spans.emplace_back(from, to);
+      }
+    }
+  }
+  return spans;
+}
+
+}  // namespace
+
+std::vector<TRect> RasterisePolygon(const std::vector<TPoint>& polygon) {
+  std::vector<TRect> out;
+  if (polygon.size() < 3) return out;
+  auto [minIt, maxIt] = std::minmax_element(polygon.begin(), polygon.end(),
+                                            [](const TPoint& a, const TPoint& b) { return a.Y < b.Y; });
+  std::vector<std::pair<int, int>> previous;
+  std::vector<size_t> open;  // indices in out of the rectangles continuing from the previous row
+  for (int y = minIt->Y; y < maxIt->Y; ++y) {
+    auto spans = RowSpans(polygon, y);
+    if (spans == previous) {
+      for (size_t i : open) out[i].Bottom = y + 1;
+      continue;
+    }
+    open.clear();
+    for (const auto& [from, to] : spans) {
+      open.push_back(out.size());
+      out.push_back({from, y, to, y + 1});
+    }
+    previous = std::move(spans);
+  }
+  return out;
+}
+
+}  // namespace plat

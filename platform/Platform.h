@@ -1,0 +1,204 @@
+// The one interface between the program and everything outside the process.
+// The toolkit calls only this; each backend (headless, x11, win32) implements it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct TPoint {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+// Half-open: Right and Bottom are one past the last pixel.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  int Width() const { return Right - Left; }
+  int Height() const { return Bottom - Top; }
+  bool Empty() const { return Right <= Left || Bottom <= Top; }
+  bool Contains(int x, int y) const { return x >= Left && x < Right && y >= Top && y < Bottom; }
+  bool operator==(const TRect&) const = default;
+};
+
+TRect UnionRect(const TRect& a, const TRect& b);
+TRect IntersectRect(const TRect& a, const TRect& b);
+
+// 32-bit pixels, 0x00RRGGBB, rows top to bottom.
+struct TPixelBuffer {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Pixels;
+  void Resize(int w, int h, uint32_t fill = 0);
+  uint32_t At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  uint32_t& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
+  const uint32_t* Row(int y) const { return Pixels.data() + static_cast<size_t>(y) * Width; }
+  uint32_t* Row(int y) { return Pixels.data() + static_cast<size_t>(y) * Width; }
+};
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TMsgIcon { miError, miWarning, miInformation };
+
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
+
+struct TMemoryStatus {
+  uint64_t TotalPhys = 0;
+  uint64_t AvailPhys = 0;
+};
+
+// Cumulative processor time, in any unit, since an arbitrary origin.
+struct TProcessorTimes {
+  uint64_t Busy = 0;
+  uint64_t Total = 0;
+};
+
+struct TLocalDateTime {
+  int Year = 1;
+  int Month = 1;
+  int Day = 1;
+  int Hour = 0;
+  int Minute = 0;
+  int Second = 0;
+  int Millisecond = 0;
+};
+
+// The user's regional short-date settings.
+struct TDateSettings {
+  char DateSeparator = '/';
+  std::string ShortDateFormat = "yyyy/MM/dd";
+};
+
+// What a window tells the toolkit. Coordinates are window (client) coordinates.
+class IWindowEvents {
+ public:
+  virtual ~IWindowEvents() = default;
+  virtual void MouseDown(TMouseButton button, int x, int y) = 0;
+  virtual void MouseUp(TMouseButton button, int x, int y) = 0;
+  virtual void MouseMove(int x, int y) = 0;
+  virtual void MouseLeave() = 0;
+  // The system moved the window (a drag, the window manager).
+  virtual void Moved(int left, int top) = 0;
+  // The user or the system asks the window to close.
+  virtual void CloseRequest() = 0;
+  // Draw the given rectangle now and present it (an expose, or after Invalidate).
+  virtual void Paint(const TRect& rect) = 0;
+};
+
+class IWindow {
+ public:
+  virtual ~IWindow() = default;
+  virtual void SetBounds(int left, int top, int width, int height) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // Ask for a Paint of this rectangle when the loop is next idle.
+  virtual void Invalidate(const TRect& rect) = 0;
+  // Copy this part of the buffer to the screen.
+  virtual void Present(const TPixelBuffer& buffer, const TRect& rect) = 0;
+  // The window's visible and clickable shape: a polygon, filled by the winding rule.
+  virtual void SetOutline(const std::vector<TPoint>& polygon) = 0;
+  // Hand the window to the system's move: it follows the pointer until the button is released.
+  virtual void BeginMoveDrag() = 0;
+  // Keep above ordinary windows. On some systems this replaces the native window,
+  // which then has no outline until it is set again.
+  virtual void SetStayOnTop(bool onTop) = 0;
+  virtual void SetIcon(const TPixelBuffer& icon) = 0;
+  // Tooltip at screen coordinates; an empty text hides it.
+  virtual void ShowHint(const std::string& text, int screenX, int screenY) = 0;
+};
+
+struct TMenuEntry {
+  std::string Caption;
+};
+
+// One key of the registry store, open with full access.
+class IRegistryKey {
+ public:
+  virtual ~IRegistryKey() = default;
+  // As RegQueryValueEx: false when missing or when the data is longer than `size`.
+  // On success `type` and `size` are set and the data copied.
+  virtual bool QueryValue(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& size) = 0;
+  virtual bool SetValue(const std::string& name, uint32_t type, const uint8_t* data, uint32_t size) = 0;
+};
+
+class IRegistryStore {
+ public:
+  virtual ~IRegistryStore() = default;
+  // Path under HKEY_CURRENT_USER without a leading backslash. Null when it cannot be opened
+  // (or created, with create) with full access.
+  virtual std::unique_ptr<IRegistryKey> OpenKey(const std::string& path, bool create) = 0;
+};
+
+class IThread {
+ public:
+  virtual ~IThread() = default;  // joins
+  virtual void SetPriority(TThreadPriority priority) = 0;
+  virtual void Join() = 0;
+};
+
+// An auto- or manual-reset event. Every wait of a worker goes through one, so that the
+// headless platform can run workers on its virtual clock.
+class IEvent {
+ public:
+  virtual ~IEvent() = default;
+  virtual void Set() = 0;
+  virtual void Reset() = 0;
+  // True when signalled, false when the timeout (ms) ran out.
+  virtual bool Wait(uint32_t timeoutMs) = 0;
+  static constexpr uint32_t Infinite = 0xFFFFFFFFu;
+};
+
+class TPlatform {
+ public:
+  virtual ~TPlatform() = default;
+
+  // Application
+  virtual void SetApplicationTitle(const std::string& title) = 0;
+  virtual std::unique_ptr<IWindow> CreateMainWindow(IWindowEvents& events) = 0;
+  virtual void MinimiseApplication() = 0;
+  // Process events until Quit. Returns at once if Quit was already called.
+  virtual void RunLoop() = 0;
+  virtual void Quit() = 0;
+  // Thread-safe: run fn on the GUI thread soon, waking the loop.
+  virtual void PostToGui(std::function<void()> fn) = 0;
+
+  // Modal standard message box with one OK button, owned by the application.
+  virtual void ShowMessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) = 0;
+  // Popup menu at screen coordinates; onChoose gets the chosen index, or is not called.
+  virtual void ShowPopupMenu(const std::vector<TMenuEntry>& items, int screenX, int screenY,
+                         std::function<void(int)> onChoose) = 0;
+
+  // Timers: periodic, on the GUI thread. Periods are already clamped by the toolkit.
+  virtual uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick) = 0;
+  virtual void KillTimer(uint32_t id) = 0;
+
+  // Threads
+  virtual std::unique_ptr<IThread> StartThread(std::function<void()> body) = 0;
+  virtual std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState) = 0;
+
+  // Machine
+  virtual TPoint ScreenSize() = 0;
+  virtual TMemoryStatus MemoryStatus() = 0;
+  virtual TProcessorTimes ProcessorTimes() = 0;
+  // Milliseconds, wrapping at 2^32.
+  virtual uint32_t TickCount() = 0;
+  virtual TLocalDateTime Now() = 0;
+  virtual TDateSettings DateSettings() = 0;
+  virtual IRegistryStore& Registry() = 0;
+};
+
+// The platform this process runs on; set once at start by the entry point or a test.
+TPlatform& Platform();
+void SetPlatform(TPlatform* platform);
+
+// The pixels a polygon covers under the winding rule, right and bottom edges left out
+// (as a polygon region does), as rectangles: one per run of equal spans on consecutive rows.
+std::vector<TRect> RasterisePolygon(const std::vector<TPoint>& polygon);
+
+}  // namespace plat

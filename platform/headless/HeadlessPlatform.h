@@ -1,0 +1,211 @@
+// A platform that runs the program deterministically: virtual time, a virtual screen and
+// machine, an in-memory registry, and records of everything the program shows.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
+
+namespace headless {
+
+struct TMessageBoxRecord {
+  std::string Caption;
+  std::string Text;
+  plat::TMsgIcon Icon = plat::miError;
+};
+
+struct TMenuRecord {
+  std::vector<std::string> Items;
+  int ScreenX = 0;
+  int ScreenY = 0;
+};
+
+class THeadlessWindow;
+
+// Registry values as the system stores them: a type and raw bytes.
+struct TRegValue {
+  uint32_t Type = 0;
+  std::vector<uint8_t> Data;
+};
+
+class THeadlessRegistry : public plat::IRegistryStore {
+ public:
+  std::unique_ptr<plat::IRegistryKey> OpenKey(const std::string& path, bool create) override;
+
+  // key path -> value name -> value
+  std::map<std::string, std::map<std::string, TRegValue>> Keys;
+  // Faults to inject.
+  bool FailOpen = false;            // no key can be opened or created
+  bool FailCreate = false;          // a missing key cannot be created
+  std::optional<std::string> FailWriteOf;  // writing this value name fails
+
+  void SetDword(const std::string& key, const std::string& name, int32_t value);
+  std::optional<int32_t> Dword(const std::string& key, const std::string& name) const;
+};
+
+class THeadlessPlatform : public plat::TPlatform {
+ public:
+  THeadlessPlatform();
+  ~THeadlessPlatform() override;
+
+  // ---- set-up and driving (GUI thread)
+  void SetScreenSize(int width, int height) { FScreen = {width, height}; }
+  void SetMemory(uint64_t total, uint64_t avail) { FMemory = {total, avail}; }
+  void SetProcessorTimes(plat::TProcessorTimes times) { FCpu = times; }
+  // The local date and time at the current virtual instant; it runs on with virtual time.
+  void SetNow(const plat::TLocalDateTime& now);
+  void SetDateSettings(const plat::TDateSettings& settings) { FDateSettings = settings; }
+  void SetTickBase(uint32_t tick) { FTickBase = tick - static_cast<uint32_t>(FClock); }
+  THeadlessRegistry& Store() { return FRegistry; }
+  // What RunLoop runs: the test's or the simulator's steps.
+  void SetScript(std::function<void()> script) { FScript = std::move(script); }
+
+  // Runs everything due within the next ms milliseconds of virtual time, in order.
+  // Stops early when the program quits.
+  void Advance(uint64_t ms);
+  uint64_t Clock() const { return FClock; }
+
+  // Mouse, in window coordinates at the window's current place. Input outside the
+  // window's outline goes to whatever lies beneath, so the program never sees it.
+  void MouseDown(plat::TMouseButton button, int x, int y);
+  void MouseUp(plat::TMouseButton button, int x, int y);
+  void MouseMove(int x, int y);
+  void RequestClose();
+  // The taskbar button's restore after a minimise.
+  void RestoreApplication();
+
+  // The open popup menu: choose an item (or dismiss it with -1).
+  bool MenuOpen() const { return FMenuOpen; }
+  void ChooseMenuItem(int index);
+
+  // ---- observation
+  THeadlessWindow* Window() const { return FWindow; }
+  const std::vector<TMessageBoxRecord>& MessageBoxes() const { return FBoxes; }
+  const std::vector<TMenuRecord>& Menus() const { return FMenus; }
+  bool Quitting() const { return FQuit; }
+  bool Minimised() const { return FMinimised; }
+  const std::string& ApplicationTitle() const { return FTitle; }
+  size_t ActiveTimers() const { return FTimers.size(); }
+  // Writes the window as the user sees it (outside the outline transparent) to a PNG file.
+  bool Snapshot(const std::string& path) const;
+
+  // ---- plat::TPlatform
+  void SetApplicationTitle(const std::string& title) override { FTitle = title; }
+  std::unique_ptr<plat::IWindow> CreateMainWindow(plat::IWindowEvents& events) override;
+  void MinimiseApplication() override { FMinimised = true; }
+  void RunLoop() override;
+  void Quit() override { FQuit = true; }
+  void PostToGui(std::function<void()> fn) override;
+  void ShowMessageBox(const std::string& caption, const std::string& text, plat::TMsgIcon icon) override;
+  void ShowPopupMenu(const std::vector<plat::TMenuEntry>& items, int screenX, int screenY,
+                     std::function<void(int)> onChoose) override;
+  uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick) override;
+  void KillTimer(uint32_t id) override;
+  std::unique_ptr<plat::IThread> StartThread(std::function<void()> body) override;
+  std::unique_ptr<plat::IEvent> NewEvent(bool manualReset, bool initialState) override;
+  plat::TPoint ScreenSize() override { return FScreen; }
+  plat::TMemoryStatus MemoryStatus() override { return FMemory; }
+  plat::TProcessorTimes ProcessorTimes() override { return FCpu; }
+  uint32_t TickCount() override { return FTickBase + static_cast<uint32_t>(FClock); }
+  plat::TLocalDateTime Now() override;
+  plat::TDateSettings DateSettings() override { return FDateSettings; }
+  plat::IRegistryStore& Registry() override { return FRegistry; }
+
+  // Used by the window.
+  void WindowDestroyed(THeadlessWindow* window);
+
+ private:
+  struct TTimerEntry {
+    uint32_t Period;
+    uint64_t Due;
+    std::function<void()> OnTick;
+  };
+
+  bool RunPosted();
+  void FlushPaint();
+  bool InsideWindow(int x, int y) const;
+
+  plat::TPoint FScreen{1024, 768};
+  plat::TMemoryStatus FMemory{64ull << 20, 32ull << 20};
+  plat::TProcessorTimes FCpu;
+  plat::TDateSettings FDateSettings;
+  plat::TLocalDateTime FNowBase{2026, 12, 15, 12, 0, 0, 0};
+  uint64_t FNowBaseClock = 0;
+  uint32_t FTickBase = 0;
+  uint64_t FClock = 0;
+  std::string FTitle;
+  THeadlessRegistry FRegistry;
+  std::function<void()> FScript;
+  THeadlessWindow* FWindow = nullptr;
+  std::vector<TMessageBoxRecord> FBoxes;
+  std::vector<TMenuRecord> FMenus;
+  bool FMenuOpen = false;
+  std::function<void(int)> FMenuChoice;
+  std::map<uint32_t, TTimerEntry> FTimers;
+  uint32_t FNextTimerId = 1;
+  bool FQuit = false;
+  bool FMinimised = false;
+  std::mutex FPostLock;
+  std::deque<std::function<void()>> FPosted;
+  // A move drag in progress: the pointer's screen place and the window's at its start.
+  std::optional<std::pair<plat::TPoint, plat::TPoint>> FDrag;
+  plat::TPoint FPointer;
+};
+
+class THeadlessWindow : public plat::IWindow {
+ public:
+  THeadlessWindow(THeadlessPlatform& platform, plat::IWindowEvents& events) : FPlatform(platform), FEvents(events) {}
+  ~THeadlessWindow() override { FPlatform.WindowDestroyed(this); }
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetVisible(bool visible) override { FVisible = visible; }
+  void Invalidate(const plat::TRect& rect) override { FInvalid = plat::UnionRect(FInvalid, rect); }
+  void Present(const plat::TPixelBuffer& buffer, const plat::TRect& rect) override;
+  void SetOutline(const std::vector<plat::TPoint>& polygon) override;
+  void BeginMoveDrag() override { FDragRequested = true; }
+  void SetStayOnTop(bool onTop) override;
+  void SetIcon(const plat::TPixelBuffer& icon) override { FIcon = icon; }
+  void ShowHint(const std::string& text, int screenX, int screenY) override;
+
+  plat::TRect Bounds() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  bool Visible() const { return FVisible; }
+  bool StayOnTop() const { return FStayOnTop; }
+  // Whether a window pixel belongs to the window's shape (all of it without an outline).
+  bool InOutline(int x, int y) const;
+  const std::optional<std::vector<plat::TRect>>& Outline() const { return FOutline; }
+  // What the screen shows of the window: the presented pixels.
+  const plat::TPixelBuffer& Frame() const { return FFrame; }
+  uint64_t Presents() const { return FPresents; }
+  const std::string& HintText() const { return FHint; }
+  const plat::TPixelBuffer& Icon() const { return FIcon; }
+
+ private:
+  friend class THeadlessPlatform;
+  THeadlessPlatform& FPlatform;
+  plat::IWindowEvents& FEvents;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  bool FVisible = false;
+  bool FStayOnTop = false;
+  bool FDragRequested = false;
+  plat::TRect FInvalid;
+  std::optional<std::vector<plat::TRect>> FOutline;
+  plat::TPixelBuffer FFrame;
+  plat::TPixelBuffer FIcon;
+  uint64_t FPresents = 0;
+  std::string FHint;
+};
+
+// Writes 0x00RRGGBB pixels as an RGBA PNG; `opaque` (optional) says which pixels show.
+bool WritePng(const std::string& path, const plat::TPixelBuffer& pixels,
+              const std::function<bool(int x, int y)>& opaque);
+
+}  // namespace headless

@@ -1,0 +1,297 @@
+#include <algorithm>
+#include <thread>
+
+#include "HeadlessPlatform.h"
+
+namespace headless {
+
+namespace {
+
+// Days since 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const unsigned yoe = static_cast<unsigned>(y - era * 400);
+  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<int64_t>(doe) - 719468;
+}
+
+void CivilFromDays(int64_t z, int& y, int& m, int& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const unsigned doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  y = static_cast<int>(yoe + era * 400 + (m <= 2));
+}
+
+class TStdThread : public plat::IThread {
+ public:
+  explicit TStdThread(std::function<void()> body) : FThread(std::move(body)) {}
+  ~TStdThread() override { Join(); }
+  void SetPriority(plat::TThreadPriority priority) override { FPriority = priority; }
+  void Join() override {
+    if (FThread.joinable()) FThread.join();
+  }
+
+ private:
+  std::thread FThread;
+  plat::TThreadPriority FPriority = plat::tpNormal;
+};
+
+class TEvent : public plat::IEvent {
+ public:
+  TEvent(bool manualReset, bool initial) : FManual(manualReset), FSet(initial) {}
+  void Set() override {
+    std::lock_guard lock(FLock);
+    FSet = true;
+    FCond.notify_all();
+  }
+  void Reset() override {
+    std::lock_guard lock(FLock);
+    FSet = false;
+  }
+  bool Wait(uint32_t timeoutMs) override {
+    std::unique_lock lock(FLock);
+    if (timeoutMs == Infinite)
+      FCond.wait(lock, [this] { return FSet; });
+    else if (!FSet)
+      return false;  // virtual time: a finite wait never outlasts the test's step
+    if (!FManual) FSet = false;
+    return true;
+  }
+
+ private:
+  std::mutex FLock;
+  std::condition_variable FCond;
+  bool FManual;
+  bool FSet;
+};
+
+}  // namespace
+
+THeadlessPlatform::THeadlessPlatform() = default;
+
+THeadlessPlatform::~THeadlessPlatform() = default;
+
+void THeadlessPlatform::SetNow(const plat::TLocalDateTime& now) {
+  FNowBase = now;
+  FNowBaseClock = FClock;
+}
+
+plat::TLocalDateTime THeadlessPlatform::Now() {
+  const int64_t baseMs = ((DaysFromCivil(FNowBase.Year, FNowBase.Month, FNowBase.Day) * 24 + FNowBase.Hour) * 60 +
+                          FNowBase.Minute) * 60000 + FNowBase.Second * 1000 + FNowBase.Millisecond;
+  const int64_t ms = baseMs + static_cast<int64_t>(FClock - FNowBaseClock);
+  const int64_t days = ms >= 0 ? ms / 86400000 : (ms - 86399999) / 86400000;
+  int64_t rest = ms - days * 86400000;
+  plat::TLocalDateTime t;
+  CivilFromDays(days, t.Year, t.Month, t.Day);
+  t.Hour = static_cast<int>(rest / 3600000);
+  rest %= 3600000;
+  t.Minute = static_cast<int>(rest / 60000);
+  rest %= 60000;
+  t.Second = static_cast<int>(rest / 1000);
+  t.Millisecond = static_cast<int>(rest % 1000);
+  return t;
+}
+
+std::unique_ptr<plat::IWindow> THeadlessPlatform::CreateMainWindow(plat::IWindowEvents& events) {
+  auto window = std::make_unique<THeadlessWindow>(*this, events);
+  FWindow = window.get();
+  return window;
+}
+
+void THeadlessPlatform::WindowDestroyed(THeadlessWindow* window) {
+  if (FWindow == window) FWindow = nullptr;
+}
+
+void THeadlessPlatform::RunLoop() {
+  if (FQuit) return;
+  FlushPaint();
+  if (FScript) FScript();
+}
+
+void THeadlessPlatform::PostToGui(std::function<void()> fn) {
+  std::lock_guard lock(FPostLock);
+  FPosted.push_back(std::move(fn));
+}
+
+bool THeadlessPlatform::RunPosted() {
+  bool ran = false;
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(FPostLock);
+      if (FPosted.empty()) return ran;
+      fn = std::move(FPosted.front());
+      FPosted.pop_front();
+    }
+    fn();
+    FlushPaint();
+    ran = true;
+    if (FQuit) return ran;
+  }
+}
+
+void THeadlessPlatform::FlushPaint() {
+  if (!FWindow || FWindow->FInvalid.Empty()) return;
+  const plat::TRect r = FWindow->FInvalid;
+  FWindow->FInvalid = {};
+  FWindow->FEvents.Paint(r);
+}
+
+void THeadlessPlatform::Advance(uint64_t ms) {
+  const uint64_t end = FClock + ms;
+  while (!FQuit) {
+    RunPosted();
+    if (FQuit) break;
+    // The next timer due, earliest first, then the lowest id, as a message queue would.
+    auto next = FTimers.end();
+    for (auto it = FTimers.begin(); it != FTimers.end(); ++it)
+      if (next == FTimers.end() || it->second.Due < next->second.Due) next = it;
+    if (next == FTimers.end() || next->second.Due > end) break;
+    FClock = std::max(FClock, next->second.Due);
+    // A late timer fires once and keeps its grid, as a message timer does.
+    next->second.Due += next->second.Period;
+    if (next->second.Due <= FClock) next->second.Due = FClock + next->second.Period;
+    auto onTick = next->second.OnTick;  // the handler may kill its own timer
+    onTick();
+    FlushPaint();
+  }
+  if (!FQuit) FClock = end;
+}
+
+void THeadlessPlatform::ShowMessageBox(const std::string& caption, const std::string& text, plat::TMsgIcon icon) {
+  FBoxes.push_back({caption, text, icon});
+}
+
+void THeadlessPlatform::ShowPopupMenu(const std::vector<plat::TMenuEntry>& items, int screenX, int screenY,
+                                      std::function<void(int)> onChoose) {
+  TMenuRecord record{{}, screenX, screenY};
+  for (const auto& item : items) record.Items.push_back(item.Caption);
+  FMenus.push_back(std::move(record));
+  FMenuOpen = true;
+  FMenuChoice = std::move(onChoose);
+}
+
+void THeadlessPlatform::ChooseMenuItem(int index) {
+  if (!FMenuOpen) return;
+  FMenuOpen = false;
+  auto choice = std::move(FMenuChoice);
+  FMenuChoice = nullptr;
+  if (index >= 0 && choice) choice(index);
+  FlushPaint();
+}
+
+uint32_t THeadlessPlatform::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
+  const uint32_t id = FNextTimerId++;
+  FTimers[id] = {periodMs, FClock + periodMs, std::move(onTick)};
+  return id;
+}
+
+void THeadlessPlatform::KillTimer(uint32_t id) { FTimers.erase(id); }
+
+std::unique_ptr<plat::IThread> THeadlessPlatform::StartThread(std::function<void()> body) {
+  return std::make_unique<TStdThread>(std::move(body));
+}
+
+std::unique_ptr<plat::IEvent> THeadlessPlatform::NewEvent(bool manualReset, bool initialState) {
+  return std::make_unique<TEvent>(manualReset, initialState);
+}
+
+bool THeadlessPlatform::InsideWindow(int x, int y) const {
+  return FWindow && FWindow->Visible() && !FMinimised && x >= 0 && y >= 0 && x < FWindow->FWidth &&
+         y < FWindow->FHeight && FWindow->InOutline(x, y);
+}
+
+void THeadlessPlatform::MouseDown(plat::TMouseButton button, int x, int y) {
+  if (!InsideWindow(x, y) || FMenuOpen) return;
+  FPointer = {FWindow->FLeft + x, FWindow->FTop + y};
+  FWindow->FDragRequested = false;
+  FWindow->FEvents.MouseDown(button, x, y);
+  FlushPaint();
+  // The system's move owns the pointer from here until the button is released.
+  if (FWindow && FWindow->FDragRequested && button == plat::mbLeft)
+    FDrag = {{FPointer, {FWindow->FLeft, FWindow->FTop}}};
+}
+
+void THeadlessPlatform::MouseMove(int x, int y) {
+  if (!FWindow) return;
+  if (FDrag) {
+    const auto& [pointer, origin] = *FDrag;
+    // Coordinates are relative to the window's place when the drag began.
+    const int left = origin.X + (origin.X + x - pointer.X);
+    const int top = origin.Y + (origin.Y + y - pointer.Y);
+    if (left != FWindow->FLeft || top != FWindow->FTop) {
+      FWindow->FLeft = left;
+      FWindow->FTop = top;
+      FWindow->FEvents.Moved(left, top);
+    }
+    return;
+  }
+  if (InsideWindow(x, y)) {
+    FWindow->FEvents.MouseMove(x, y);
+    FlushPaint();
+  }
+}
+
+void THeadlessPlatform::MouseUp(plat::TMouseButton button, int x, int y) {
+  if (FDrag) {
+    if (button == plat::mbLeft) FDrag.reset();
+    return;
+  }
+  if (!FWindow || FMenuOpen) return;
+  // A window that took the press gets the release wherever it is; otherwise only inside.
+  FWindow->FEvents.MouseUp(button, x, y);
+  FlushPaint();
+}
+
+void THeadlessPlatform::RequestClose() {
+  if (!FWindow) return;
+  FWindow->FEvents.CloseRequest();
+  FlushPaint();
+}
+
+void THeadlessPlatform::RestoreApplication() { FMinimised = false; }
+
+// ---- window
+
+void THeadlessWindow::SetBounds(int left, int top, int width, int height) {
+  FLeft = left;
+  FTop = top;
+  if (width != FWidth || height != FHeight) {
+    FWidth = width;
+    FHeight = height;
+    FFrame.Resize(std::max(width, 0), std::max(height, 0));
+  }
+}
+
+void THeadlessWindow::Present(const plat::TPixelBuffer& buffer, const plat::TRect& rect) {
+  const plat::TRect r = plat::IntersectRect(rect, {0, 0, std::min(FWidth, buffer.Width), std::min(FHeight, buffer.Height)});
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::copy_n(buffer.Row(y) + r.Left, r.Width(), FFrame.Row(y) + r.Left);
+  ++FPresents;
+}
+
+void THeadlessWindow::SetOutline(const std::vector<plat::TPoint>& polygon) { FOutline = plat::RasterisePolygon(polygon); }
+
+void THeadlessWindow::SetStayOnTop(bool onTop) { FStayOnTop = onTop; }
+
+void THeadlessWindow::ShowHint(const std::string& text, int, int) { FHint = text; }
+
+bool THeadlessWindow::InOutline(int x, int y) const {
+  if (!FOutline) return true;
+  return std::any_of(FOutline->begin(), FOutline->end(), [&](const plat::TRect& r) { return r.Contains(x, y); });
+}
+
+bool THeadlessPlatform::Snapshot(const std::string& path) const {
+  if (!FWindow) return false;
+  return WritePng(path, FWindow->Frame(), [this](int x, int y) { return FWindow->InOutline(x, y); });
+}
+
+}  // namespace headless

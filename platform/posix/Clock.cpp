@@ -1,0 +1,29 @@
+#include "posix/Clock.h"
+
+#include <time.h>
+
+namespace plat::posix {
+
+uint64_t MonotonicMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+TLocalDateTime LocalNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  localtime_r(&ts.tv_sec, &local);
+  TLocalDateTime now;
+  now.Year = local.tm_year + 1900;
+  now.Month = local.tm_mon + 1;
+  now.Day = local.tm_mday;
+  now.Hour = local.tm_hour;
+  now.Minute = local.tm_min;
+  now.Second = local.tm_sec;
+  now.Millisecond = static_cast<int>(ts.tv_nsec / 1000000);
+  return now;
+}
+
+}  // namespace plat::posix

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Platform.h"
+
+namespace plat::posix {
+
+// Milliseconds of CLOCK_MONOTONIC: unaffected by changes of the wall clock.
+uint64_t MonotonicMs();
+// The same, truncated: wraps like the tick count the application expects.
+inline uint32_t TickCount() { return static_cast<uint32_t>(MonotonicMs()); }
+TLocalDateTime LocalNow();
+
+}  // namespace plat::posix

@@ -1,0 +1,105 @@
+#include "x11/Display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace plat::x11 {
+
+namespace {
+
+// Requests can fail for reasons outside our control (a window manager that just went away,
+// a grab someone else holds). Xlib's default handler would end the process; report instead.
+int ReportError(::Display* display, XErrorEvent* error) {
+  char text[256] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "pulsegrid: X error: %s (request %d.%d)\n", text, error->request_code,
+               error->minor_code);
+  return 0;
+}
+
+}  // namespace
+
+TDisplay::TDisplay() {
+  FDisplay = XOpenDisplay(nullptr);
+  if (!FDisplay) throw std::runtime_error("cannot open the X display");
+  XSetErrorHandler(ReportError);
+  FScreen = DefaultScreen(FDisplay);
+  FRoot = RootWindow(FDisplay, FScreen);
+
+  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "UTF8_STRING", "_MOTIF_WM_HINTS",
+                         "_NET_SUPPORTED", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_ICON",
+                         "_NET_WM_PID", "_NET_WM_MOVERESIZE", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+                         "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+                         "_NET_WM_WINDOW_TYPE_DIALOG"};
+  constexpr int Count = sizeof names / sizeof names[0];
+  static_assert(sizeof(TAtoms) == Count * sizeof(Atom));
+  Atom atoms[Count];
+  XInternAtoms(FDisplay, const_cast<char**>(names), Count, False, atoms);
+  Atom* fields = &FAtoms.WmProtocols;
+  for (int i = 0; i < Count; ++i) fields[i] = atoms[i];
+
+  int eventBase = 0, errorBase = 0;
+  FHasShape = XShapeQueryExtension(FDisplay, &eventBase, &errorBase);
+  if (FHasShape) {
+    int major = 0, minor = 0;
+    XShapeQueryVersion(FDisplay, &major, &minor);
+    FHasInputShape = major > 1 || (major == 1 && minor >= 1);
+  }
+}
+
+TDisplay::~TDisplay() { XCloseDisplay(FDisplay); }
+
+bool TDisplay::WmSupports(Atom atom) const {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(FDisplay, FRoot, FAtoms.NetSupported, 0, 4096, False, XA_ATOM, &type, &format,
+                         &count, &after, &data) != Success)
+    return false;
+  bool found = false;
+  if (data && type == XA_ATOM && format == 32) {
+    const auto* list = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count && !found; ++i) found = list[i] == atom;
+  }
+  if (data) XFree(data);
+  return found;
+}
+
+void SetWindowTitle(const TDisplay& display, ::Window window, const std::string& title) {
+  ::Display* dpy = display.Get();
+  char* list[] = {const_cast<char*>(title.c_str())};
+  XTextProperty property{};
+  if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &property) >= Success) {
+    XSetWMName(dpy, window, &property);
+    XSetWMIconName(dpy, window, &property);
+    XFree(property.value);
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+  const int length = static_cast<int>(title.size());
+  const TAtoms& atoms = display.Atoms();
+  XChangeProperty(dpy, window, atoms.NetWmName, atoms.Utf8String, 8, PropModeReplace, bytes, length);
+  XChangeProperty(dpy, window, atoms.NetWmIconName, atoms.Utf8String, 8, PropModeReplace, bytes, length);
+}
+
+void SendRootMessage(const TDisplay& display, ::Window window, Atom type, long l0, long l1, long l2,
+                     long l3, long l4) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = type;
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = l0;
+  event.xclient.data.l[1] = l1;
+  event.xclient.data.l[2] = l2;
+  event.xclient.data.l[3] = l3;
+  event.xclient.data.l[4] = l4;
+  XSendEvent(display.Get(), display.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+}
+
+}  // namespace plat::x11

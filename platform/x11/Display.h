@@ -1,0 +1,52 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+namespace plat::x11 {
+
+struct TAtoms {
+  Atom WmProtocols, WmDeleteWindow, WmState, Utf8String, MotifWmHints;
+  Atom NetSupported, NetWmName, NetWmIconName, NetWmIcon, NetWmPid, NetWmMoveResize;
+  Atom NetWmState, NetWmStateAbove, NetWmStateModal;
+  Atom NetWmWindowType, NetWmWindowTypeNormal, NetWmWindowTypeDialog;
+};
+
+// The connection to the X server with the atoms and extensions the backend uses.
+class TDisplay {
+ public:
+  TDisplay();  // throws std::runtime_error without a display
+  ~TDisplay();
+  TDisplay(const TDisplay&) = delete;
+  TDisplay& operator=(const TDisplay&) = delete;
+
+  ::Display* Get() const { return FDisplay; }
+  int ScreenNumber() const { return FScreen; }
+  ::Window Root() const { return FRoot; }
+  Visual* VisualOf() const { return ::XDefaultVisual(FDisplay, FScreen); }
+  int Depth() const { return ::XDefaultDepth(FDisplay, FScreen); }
+  Colormap ColormapOf() const { return ::XDefaultColormap(FDisplay, FScreen); }
+  const TAtoms& Atoms() const { return FAtoms; }
+  bool HasShape() const { return FHasShape; }
+  bool HasInputShape() const { return FHasInputShape; }
+  // Whether the running window manager lists the atom in _NET_SUPPORTED. Asked each
+  // time: a window manager may start or be replaced while we run.
+  bool WmSupports(Atom atom) const;
+
+ private:
+  ::Display* FDisplay = nullptr;
+  int FScreen = 0;
+  ::Window FRoot = 0;
+  TAtoms FAtoms{};
+  bool FHasShape = false;
+  bool FHasInputShape = false;
+};
+
+// Sets a UTF-8 title as WM_NAME (for old window managers) and _NET_WM_NAME.
+void SetWindowTitle(const TDisplay& display, ::Window window, const std::string& title);
+// Sends an EWMH client message about `window` to the root window.
+void SendRootMessage(const TDisplay& display, ::Window window, Atom type, long l0, long l1 = 0,
+                     long l2 = 0, long l3 = 0, long l4 = 0);
+
+}  // namespace plat::x11

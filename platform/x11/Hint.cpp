@@ -1,0 +1,90 @@
+#include "x11/Hint.h"
+
+#include <algorithm>
+
+#include "x11/Window.h"
+#include "x11/X11Platform.h"
+
+namespace plat::x11 {
+
+namespace {
+constexpr int PadX = 4, PadY = 2;
+}
+
+THintWindow::THintWindow(TX11Platform& platform)
+    : FPlatform(platform), FBackground(platform.Display(), 0xFFFFE1), FInk(platform.Display(), 0x000000) {
+  TDisplay& display = platform.Display();
+  XSetWindowAttributes attributes{};
+  // Not managed: no frame, no focus, placed exactly.
+  attributes.override_redirect = True;
+  attributes.background_pixel = FBackground.Pixel();
+  attributes.border_pixel = FInk.Pixel();
+  attributes.save_under = True;
+  attributes.event_mask = ExposureMask;
+  FHandle = TWindowHandle(display.Get(), XCreateWindow(display.Get(), display.Root(), 0, 0, 1, 1, 1, CopyFromParent,
+                                                       InputOutput, CopyFromParent,
+                                                       CWOverrideRedirect | CWBackPixel | CWBorderPixel |
+                                                           CWSaveUnder | CWEventMask,
+                                                       &attributes));
+  FDraw = std::make_unique<TTextDraw>(display, FHandle.Get());
+  platform.Loop().Register(FHandle.Get(), this);
+}
+
+THintWindow::~THintWindow() { FPlatform.Loop().Unregister(FHandle.Get()); }
+
+void THintWindow::Show(const std::string& text, int screenX, int screenY) {
+  if (text.empty()) {
+    Hide();
+    return;
+  }
+  const TFont& font = FPlatform.UiFont();
+  FLines = SplitLines(text);
+  int textWidth = 0;
+  for (const auto& line : FLines) textWidth = std::max(textWidth, font.TextWidth(line));
+  FWidth = textWidth + 2 * PadX;
+  FHeight = static_cast<int>(FLines.size()) * font.LineHeight() + 2 * PadY;
+  // Keep it on the screen, border included.
+  const TPoint screen = FPlatform.ScreenSize();
+  const int x = std::max(0, std::min(screenX, screen.X - FWidth - 2));
+  const int y = std::max(0, std::min(screenY, screen.Y - FHeight - 2));
+  ::Display* dpy = FPlatform.Display().Get();
+  XMoveResizeWindow(dpy, FHandle.Get(), x, y, static_cast<unsigned>(FWidth), static_cast<unsigned>(FHeight));
+  if (!FShown) {
+    XMapRaised(dpy, FHandle.Get());
+    FShown = true;
+  } else {
+    XRaiseWindow(dpy, FHandle.Get());
+    XClearWindow(dpy, FHandle.Get());
+    Draw();
+  }
+  XFlush(dpy);
+}
+
+void THintWindow::Hide() {
+  if (!FShown) return;
+  FShown = false;
+  XUnmapWindow(FPlatform.Display().Get(), FHandle.Get());
+  XFlush(FPlatform.Display().Get());
+}
+
+void THintWindow::HandleEvent(XEvent& event) {
+  if (event.type == Expose && event.xexpose.count == 0) Draw();
+}
+
+void THintWindow::Draw() {
+  const TFont& font = FPlatform.UiFont();
+  int y = PadY;
+  for (const auto& line : FLines) {
+    FDraw->DrawText(font, FInk, PadX, y, line);
+    y += font.LineHeight();
+  }
+}
+
+void TX11Window::ShowHint(const std::string& text, int screenX, int screenY) {
+  if (!FPlatform) return;
+  if (text.empty() && !FHint) return;
+  if (!FHint) FHint = std::make_unique<THintWindow>(*FPlatform);
+  FHint->Show(text, screenX, screenY);
+}
+
+}  // namespace plat::x11

@@ -1,0 +1,118 @@
+#include "x11/Loop.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <vector>
+
+#include "posix/Clock.h"
+
+namespace plat::x11 {
+
+TLoop::TLoop(TDisplay& display) : FDisplay(display), FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (!FWake.Valid()) throw std::runtime_error("cannot create the loop's wake-up descriptor");
+}
+
+void TLoop::Register(::Window window, IEventSink* sink) { FSinks[window] = sink; }
+
+void TLoop::Unregister(::Window window) { FSinks.erase(window); }
+
+void TLoop::Run() {
+  RunUntil([] { return false; });
+}
+
+void TLoop::RunUntil(const std::function<bool()>& done) {
+  while (!FQuit && !done()) {
+    ProcessPending();
+    if (FQuit || done()) break;
+    Wait();
+  }
+}
+
+void TLoop::Quit() {
+  FQuit = true;
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(FWake.Get(), &one, sizeof one);
+}
+
+void TLoop::Post(std::function<void()> fn) {
+  {
+    std::lock_guard lock(FPostedMutex);
+    FPosted.push_back(std::move(fn));
+  }
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(FWake.Get(), &one, sizeof one);
+}
+
+uint32_t TLoop::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
+  return FTimers.Add(periodMs, std::move(onTick), posix::MonotonicMs());
+}
+
+void TLoop::KillTimer(uint32_t id) { FTimers.Remove(id); }
+
+void TLoop::ProcessPending() {
+  RunPosted();
+  FTimers.FireDue(posix::MonotonicMs());
+  DispatchXEvents();
+  RunIdle();
+}
+
+void TLoop::RunPosted() {
+  // One at a time, so that a closure that opens a modal loop leaves the rest in order
+  // for that loop; only those already queued, so a closure that posts cannot starve X.
+  size_t count;
+  {
+    std::lock_guard lock(FPostedMutex);
+    count = FPosted.size();
+  }
+  for (; count > 0; --count) {
+    std::function<void()> fn;
+    {
+      std::lock_guard lock(FPostedMutex);
+      if (FPosted.empty()) return;
+      fn = std::move(FPosted.front());
+      FPosted.pop_front();
+    }
+    fn();
+  }
+}
+
+void TLoop::DispatchXEvents() {
+  ::Display* dpy = FDisplay.Get();
+  while (XPending(dpy) > 0) {
+    XEvent event;
+    XNextEvent(dpy, &event);
+    auto it = FSinks.find(event.xany.window);
+    if (it != FSinks.end()) it->second->HandleEvent(event);
+  }
+}
+
+void TLoop::RunIdle() {
+  // A sink may go away while another one paints (a modal box inside Paint).
+  std::vector<::Window> windows;
+  windows.reserve(FSinks.size());
+  for (const auto& [window, sink] : FSinks) windows.push_back(window);
+  for (::Window window : windows) {
+    auto it = FSinks.find(window);
+    if (it != FSinks.end()) it->second->Idle();
+  }
+}
+
+void TLoop::Wait() {
+  ::Display* dpy = FDisplay.Get();
+  XFlush(dpy);
+  if (XEventsQueued(dpy, QueuedAlready) > 0) return;
+  const int64_t next = FTimers.TimeToNext(posix::MonotonicMs());
+  const int timeout = next < 0 ? -1 : next > 60000 ? 60000 : static_cast<int>(next);
+  pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {FWake.Get(), POLLIN, 0}};
+  if (poll(fds, 2, timeout) < 0) return;  // EINTR: just go round again
+  if (fds[1].revents & POLLIN) {
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t n = read(FWake.Get(), &count, sizeof count);
+  }
+}
+
+}  // namespace plat::x11

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "posix/Fd.h"
+#include "posix/TimerQueue.h"
+#include "x11/Display.h"
+
+namespace plat::x11 {
+
+// A window of ours that takes its X events from the loop.
+class IEventSink {
+ public:
+  virtual ~IEventSink() = default;
+  virtual void HandleEvent(XEvent& event) = 0;
+  // After each batch of events: where invalidated areas are painted, once.
+  virtual void Idle() {}
+};
+
+// The GUI thread's loop: X events, posted closures and timers, waiting in poll() on the X
+// connection and an eventfd that other threads write to wake it.
+class TLoop {
+ public:
+  explicit TLoop(TDisplay& display);
+
+  void Register(::Window window, IEventSink* sink);
+  void Unregister(::Window window);
+
+  // Until Quit.
+  void Run();
+  // A nested loop for a modal window: until done() or Quit.
+  void RunUntil(const std::function<bool()>& done);
+  // Any thread.
+  void Quit();
+  bool QuitRequested() const { return FQuit; }
+  // Any thread.
+  void Post(std::function<void()> fn);
+
+  uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick);
+  void KillTimer(uint32_t id);
+
+  // While a modal dialog runs, the main window takes no input.
+  bool Modal() const { return FModalDepth > 0; }
+  class TModalScope {
+   public:
+    explicit TModalScope(TLoop& loop) : FLoop(loop) { ++FLoop.FModalDepth; }
+    ~TModalScope() { --FLoop.FModalDepth; }
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+
+   private:
+    TLoop& FLoop;
+  };
+
+ private:
+  void ProcessPending();
+  void RunPosted();
+  void DispatchXEvents();
+  void RunIdle();
+  void Wait();
+
+  TDisplay& FDisplay;
+  posix::TFd FWake;
+  posix::TTimerQueue FTimers;
+  std::map<::Window, IEventSink*> FSinks;
+  std::atomic<bool> FQuit = false;
+  int FModalDepth = 0;
+  std::mutex FPostedMutex;
+  std::deque<std::function<void()>> FPosted;
+};
+
+}  // namespace plat::x11

@@ -1,0 +1,69 @@
+#include <X11/Xlib.h>
+
+#include "x11/Window.h"
+#include "x11/X11Platform.h"
+
+namespace plat::x11 {
+
+namespace {
+constexpr long NetWmMoveResizeMove = 8;
+constexpr long SourceApplication = 1;
+}  // namespace
+
+void TX11Window::BeginMoveDrag() {
+  if (!FPlatform || FDragging) return;
+  TDisplay& display = FPlatform->Display();
+  ::Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned int mask = 0;
+  XQueryPointer(FDisplay, FHandle.Get(), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+  if (!(mask & Button1Mask)) return;
+
+  if (display.WmSupports(display.Atoms().NetWmMoveResize)) {
+    // The window manager can only take the pointer once our implicit grab is gone.
+    XUngrabPointer(FDisplay, CurrentTime);
+    SendRootMessage(display, FHandle.Get(), display.Atoms().NetWmMoveResize, rootX, rootY,
+                    NetWmMoveResizeMove, Button1, SourceApplication);
+    XFlush(FDisplay);
+    return;
+  }
+  // No window manager to ask: follow the pointer ourselves until the button comes up.
+  FDragX = rootX - FLeft;
+  FDragY = rootY - FTop;
+  if (XGrabPointer(FDisplay, FHandle.Get(), False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                   GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
+    FDragging = true;
+}
+
+bool TX11Window::HandleDragEvent(XEvent& event) {
+  switch (event.type) {
+    case MotionNotify: {
+      while (XCheckTypedWindowEvent(FDisplay, FHandle.Get(), MotionNotify, &event)) {
+      }
+      const int left = event.xmotion.x_root - FDragX, top = event.xmotion.y_root - FDragY;
+      if (left == FLeft && top == FTop) return true;
+      FLeft = left;
+      FTop = top;
+      SetSizeHints();
+      XMoveWindow(FDisplay, FHandle.Get(), left, top);
+      FEvents.Moved(left, top);
+      return true;
+    }
+    case ButtonRelease:
+      // The release ends the move and, as with a system move, is not a click.
+      if (event.xbutton.button == Button1) EndDrag();
+      return true;
+    case ButtonPress:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TX11Window::EndDrag() {
+  FDragging = false;
+  XUngrabPointer(FDisplay, CurrentTime);
+  XFlush(FDisplay);
+}
+
+}  // namespace plat::x11

@@ -1,0 +1,84 @@
+#include "x11/X11Platform.h"
+
+#include "posix/Clock.h"
+#include "posix/DateSettings.h"
+#include "posix/Threads.h"
+#include "x11/Text.h"
+#include "x11/Window.h"
+
+namespace plat::x11 {
+
+namespace {
+constexpr double UiFontPixels = 13;
+}
+
+TX11Platform::TX11Platform() = default;
+
+TX11Platform::~TX11Platform() {
+  // The toolkit may keep its window past the platform (a static at exit); it must not
+  // touch the display after this.
+  if (FMainWindow) FMainWindow->Detach();
+}
+
+void TX11Platform::SetApplicationTitle(const std::string& title) {
+  FTitle = title;
+  if (FMainWindow) FMainWindow->SetTitle(title);
+}
+
+std::unique_ptr<IWindow> TX11Platform::CreateMainWindow(IWindowEvents& events) {
+  auto window = std::make_unique<TX11Window>(*this, events);
+  FMainWindow = window.get();
+  return window;
+}
+
+void TX11Platform::MainWindowGone(TX11Window* window) {
+  if (FMainWindow == window) FMainWindow = nullptr;
+}
+
+void TX11Platform::MinimiseApplication() {
+  if (FMainWindow) FMainWindow->Minimise();
+  XFlush(FDisplay.Get());
+}
+
+void TX11Platform::RunLoop() { FLoop.Run(); }
+
+void TX11Platform::Quit() { FLoop.Quit(); }
+
+void TX11Platform::PostToGui(std::function<void()> fn) { FLoop.Post(std::move(fn)); }
+
+uint32_t TX11Platform::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
+  return FLoop.SetTimer(periodMs, std::move(onTick));
+}
+
+void TX11Platform::KillTimer(uint32_t id) { FLoop.KillTimer(id); }
+
+std::unique_ptr<IThread> TX11Platform::StartThread(std::function<void()> body) {
+  return posix::StartThread(std::move(body));
+}
+
+std::unique_ptr<IEvent> TX11Platform::NewEvent(bool manualReset, bool initialState) {
+  return posix::NewEvent(manualReset, initialState);
+}
+
+TPoint TX11Platform::ScreenSize() {
+  return {XDisplayWidth(FDisplay.Get(), FDisplay.ScreenNumber()), XDisplayHeight(FDisplay.Get(), FDisplay.ScreenNumber())};
+}
+
+TMemoryStatus TX11Platform::MemoryStatus() { return FMemory.Read(); }
+
+TProcessorTimes TX11Platform::ProcessorTimes() { return FProcessor.Read(); }
+
+uint32_t TX11Platform::TickCount() { return posix::TickCount(); }
+
+TLocalDateTime TX11Platform::Now() { return posix::LocalNow(); }
+
+TDateSettings TX11Platform::DateSettings() { return posix::SystemDateSettings(); }
+
+IRegistryStore& TX11Platform::Registry() { return FRegistry; }
+
+const TFont& TX11Platform::UiFont() {
+  if (!FUiFont) FUiFont = std::make_unique<TFont>(FDisplay, UiFontPixels);
+  return *FUiFont;
+}
+
+}  // namespace plat::x11

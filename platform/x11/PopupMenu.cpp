@@ -1,0 +1,191 @@
+#include "x11/PopupMenu.h"
+
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+#include "x11/X11Platform.h"
+
+namespace plat::x11 {
+
+namespace {
+constexpr int Border = 1, TextLeft = 28, TextRight = 24, ItemPadY = 4, SeparatorHeight = 7, MinWidth = 120;
+}
+
+TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY)
+    : FPlatform(platform),
+      FDisplay(platform.Display().Get()),
+      FItems(items),
+      FFace(platform.Display(), 0xF2F2F2),
+      FEdge(platform.Display(), 0x979797),
+      FInk(platform.Display(), 0x000000),
+      FHighlight(platform.Display(), 0x91C9F7),
+      FSeparator(platform.Display(), 0xD7D7D7) {
+  TDisplay& display = platform.Display();
+  const TFont& font = platform.UiFont();
+  int textWidth = 0, y = Border;
+  for (const auto& item : FItems) {
+    FTops.push_back(y);
+    y += IsSeparator(item) ? SeparatorHeight : font.LineHeight() + 2 * ItemPadY;
+    textWidth = std::max(textWidth, font.TextWidth(item.Caption));
+  }
+  FTops.push_back(y);
+  FWidth = std::max(MinWidth, TextLeft + textWidth + TextRight + 2 * Border);
+  FHeight = y + Border;
+
+  // Open towards the inside of the screen, as menus do near its edges.
+  const TPoint screen = platform.ScreenSize();
+  int left = screenX, top = screenY;
+  if (left + FWidth > screen.X) left = std::max(0, screenX - FWidth);
+  if (top + FHeight > screen.Y) top = std::max(0, screenY - FHeight);
+
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = FFace.Pixel();
+  attributes.save_under = True;
+  attributes.event_mask =
+      ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | StructureNotifyMask;
+  FHandle = TWindowHandle(FDisplay, XCreateWindow(FDisplay, display.Root(), left, top, static_cast<unsigned>(FWidth),
+                                                  static_cast<unsigned>(FHeight), 0, CopyFromParent, InputOutput,
+                                                  CopyFromParent,
+                                                  CWOverrideRedirect | CWBackPixel | CWSaveUnder | CWEventMask,
+                                                  &attributes));
+  FGc = std::make_unique<TGc>(FDisplay, FHandle.Get());
+  FDraw = std::make_unique<TTextDraw>(display, FHandle.Get());
+  platform.Loop().Register(FHandle.Get(), this);
+}
+
+TPopupMenu::~TPopupMenu() {
+  FPlatform.Loop().Unregister(FHandle.Get());
+  XUngrabPointer(FDisplay, CurrentTime);
+  XUngrabKeyboard(FDisplay, CurrentTime);
+  FDraw.reset();
+  FGc.reset();
+  FHandle.Reset();
+  XFlush(FDisplay);
+}
+
+int TPopupMenu::Run() {
+  if (FItems.empty()) return -1;
+  XMapRaised(FDisplay, FHandle.Get());
+  TLoop::TModalScope modal(FPlatform.Loop());
+  FPlatform.Loop().RunUntil([this] { return FClosed; });
+  return FChoice;
+}
+
+int TPopupMenu::ItemAt(int x, int y) const {
+  if (x < Border || x >= FWidth - Border) return -1;
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (y >= FTops[i] && y < FTops[i + 1]) return IsSeparator(FItems[i]) ? -1 : static_cast<int>(i);
+  return -1;
+}
+
+void TPopupMenu::Highlight(int index) {
+  if (index == FHighlighted) return;
+  const int old = FHighlighted;
+  FHighlighted = index;
+  if (old >= 0) DrawItem(old);
+  if (index >= 0) DrawItem(index);
+}
+
+void TPopupMenu::Step(int direction) {
+  const int count = static_cast<int>(FItems.size());
+  int index = FHighlighted;
+  for (int tries = 0; tries < count; ++tries) {
+    index = index < 0 ? (direction > 0 ? 0 : count - 1) : (index + direction + count) % count;
+    if (!IsSeparator(FItems[static_cast<size_t>(index)])) {
+      Highlight(index);
+      return;
+    }
+  }
+}
+
+void TPopupMenu::Close(int choice) {
+  FChoice = choice;
+  FClosed = true;
+}
+
+void TPopupMenu::HandleEvent(XEvent& event) {
+  switch (event.type) {
+    case MapNotify: {
+      // Grabs need a viewable window. With the pointer grabbed to the menu, every click
+      // comes here, in menu coordinates, wherever it is on the screen.
+      XGrabPointer(FDisplay, FHandle.Get(), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+      XGrabKeyboard(FDisplay, FHandle.Get(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+      break;
+    }
+    case Expose:
+      if (event.xexpose.count == 0) Draw();
+      break;
+    case MotionNotify: {
+      const int index = ItemAt(event.xmotion.x, event.xmotion.y);
+      if (index >= 0) FArmed = true;
+      Highlight(index);
+      break;
+    }
+    case ButtonPress: {
+      const XButtonEvent& e = event.xbutton;
+      if (e.x < 0 || e.y < 0 || e.x >= FWidth || e.y >= FHeight)
+        Close(-1);
+      else
+        FArmed = true;
+      break;
+    }
+    case ButtonRelease: {
+      const int index = ItemAt(event.xbutton.x, event.xbutton.y);
+      if (FArmed && index >= 0) Close(index);
+      break;
+    }
+    case KeyPress: {
+      const KeySym key = XLookupKeysym(&event.xkey, 0);
+      if (key == XK_Escape)
+        Close(-1);
+      else if (key == XK_Down)
+        Step(1);
+      else if (key == XK_Up)
+        Step(-1);
+      else if ((key == XK_Return || key == XK_KP_Enter || key == XK_space) && FHighlighted >= 0)
+        Close(FHighlighted);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TPopupMenu::Draw() {
+  XSetForeground(FDisplay, FGc->Get(), FEdge.Pixel());
+  XDrawRectangle(FDisplay, FHandle.Get(), FGc->Get(), 0, 0, static_cast<unsigned>(FWidth - 1),
+                 static_cast<unsigned>(FHeight - 1));
+  for (size_t i = 0; i < FItems.size(); ++i) DrawItem(static_cast<int>(i));
+}
+
+void TPopupMenu::DrawItem(int index) {
+  const auto i = static_cast<size_t>(index);
+  GC gc = FGc->Get();
+  const int top = FTops[i], height = FTops[i + 1] - top, width = FWidth - 2 * Border;
+  if (IsSeparator(FItems[i])) {
+    XSetForeground(FDisplay, gc, FSeparator.Pixel());
+    XDrawLine(FDisplay, FHandle.Get(), gc, Border + TextLeft - 4, top + height / 2, FWidth - Border - 2,
+              top + height / 2);
+    return;
+  }
+  XSetForeground(FDisplay, gc, index == FHighlighted ? FHighlight.Pixel() : FFace.Pixel());
+  XFillRectangle(FDisplay, FHandle.Get(), gc, Border, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  FDraw->DrawText(FPlatform.UiFont(), FInk, Border + TextLeft, top + ItemPadY, FItems[i].Caption);
+}
+
+void TX11Platform::ShowPopupMenu(const std::vector<TMenuEntry>& items, int screenX, int screenY,
+                                 std::function<void(int)> onChoose) {
+  int choice;
+  {
+    TPopupMenu menu(*this, items, screenX, screenY);
+    choice = menu.Run();
+  }
+  // The menu is gone before the command runs, as the command may open a dialog.
+  if (choice >= 0 && onChoose) onChoose(choice);
+}
+
+}  // namespace plat::x11

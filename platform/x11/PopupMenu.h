@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Platform.h"
+#include "x11/Loop.h"
+#include "x11/Text.h"
+#include "x11/WindowHandle.h"
+
+namespace plat::x11 {
+
+class TX11Platform;
+
+// A popup menu at the pointer. It grabs the pointer and keyboard so that a click anywhere
+// else, or Escape, closes it.
+class TPopupMenu : public IEventSink {
+ public:
+  TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY);
+  ~TPopupMenu() override;
+  TPopupMenu(const TPopupMenu&) = delete;
+  TPopupMenu& operator=(const TPopupMenu&) = delete;
+
+  // The chosen index, or -1 when dismissed.
+  int Run();
+  void HandleEvent(XEvent& event) override;
+
+ private:
+  static bool IsSeparator(const TMenuEntry& item) { return item.Caption == "-"; }
+  int ItemAt(int x, int y) const;
+  void Highlight(int index);
+  void Step(int direction);
+  void Close(int choice);
+  void Draw();
+  void DrawItem(int index);
+
+  TX11Platform& FPlatform;
+  ::Display* FDisplay;
+  std::vector<TMenuEntry> FItems;
+  std::vector<int> FTops;  // top of each item, and the end
+  TWindowHandle FHandle;
+  std::unique_ptr<TGc> FGc;
+  std::unique_ptr<TTextDraw> FDraw;
+  TColor FFace, FEdge, FInk, FHighlight, FSeparator;
+  int FWidth = 0, FHeight = 0;
+  int FHighlighted = -1;
+  // The release of the click that opened the menu must not choose; a release counts once
+  // the pointer has moved onto an item or a button went down inside the menu.
+  bool FArmed = false;
+  bool FClosed = false;
+  int FChoice = -1;
+};
+
+}  // namespace plat::x11

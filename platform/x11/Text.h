@@ -1,0 +1,82 @@
+#pragma once
+
+#include <X11/Xft/Xft.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "x11/Display.h"
+
+namespace plat::x11 {
+
+// The dialog font: a Japanese-capable face from fontconfig, so that the messages'
+// kanji and half-width katakana render as text, not boxes.
+class TFont {
+ public:
+  TFont(const TDisplay& display, double pixelSize);
+  ~TFont();
+  TFont(const TFont&) = delete;
+  TFont& operator=(const TFont&) = delete;
+
+  XftFont* Get() const { return FFont; }
+  int Ascent() const { return FFont->ascent; }
+  int LineHeight() const { return FFont->ascent + FFont->descent; }
+  int TextWidth(std::string_view utf8) const;
+
+ private:
+  ::Display* FDisplay;
+  XftFont* FFont = nullptr;
+};
+
+// A colour allocated for Xft drawing; Pixel() serves plain Xlib drawing too.
+class TColor {
+ public:
+  TColor(const TDisplay& display, uint32_t rgb);
+  ~TColor();
+  TColor(const TColor&) = delete;
+  TColor& operator=(const TColor&) = delete;
+
+  const XftColor* Get() const { return &FColor; }
+  unsigned long Pixel() const { return FColor.pixel; }
+
+ private:
+  ::Display* FDisplay;
+  Visual* FVisual;
+  Colormap FColormap;
+  XftColor FColor{};
+};
+
+// Xft drawing on one window.
+class TTextDraw {
+ public:
+  TTextDraw(const TDisplay& display, ::Window window);
+  ~TTextDraw();
+  TTextDraw(const TTextDraw&) = delete;
+  TTextDraw& operator=(const TTextDraw&) = delete;
+
+  // Draws one line with its top at y.
+  void DrawText(const TFont& font, const TColor& color, int x, int y, std::string_view utf8);
+
+ private:
+  XftDraw* FDraw = nullptr;
+};
+
+// A graphics context for plain Xlib drawing on one window.
+class TGc {
+ public:
+  TGc(::Display* display, ::Window window);
+  ~TGc();
+  TGc(const TGc&) = delete;
+  TGc& operator=(const TGc&) = delete;
+  GC Get() const { return FGc; }
+
+ private:
+  ::Display* FDisplay;
+  GC FGc;
+};
+
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace plat::x11

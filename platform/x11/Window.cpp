@@ -1,0 +1,266 @@
+#include "x11/Window.h"
+
+#include <X11/Xatom.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+
+#include "x11/Hint.h"
+#include "x11/X11Platform.h"
+
+namespace plat::x11 {
+
+namespace {
+
+// Window-manager decoration hints: flags, functions, decorations, input mode, status.
+constexpr long MwmHintsDecorations = 1L << 1;
+
+bool VisualTakes0RGB(const TDisplay& display) {
+  const Visual* visual = display.VisualOf();
+  if (visual->c_class != TrueColor || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
+      visual->blue_mask != 0xFF)
+    return false;
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display.Get(), &count);
+  bool thirtyTwo = false;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == display.Depth()) thirtyTwo = formats[i].bits_per_pixel == 32;
+  if (formats) XFree(formats);
+  return thirtyTwo;
+}
+
+}  // namespace
+
+TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
+    : FPlatform(&platform), FDisplay(platform.Display().Get()), FEvents(events) {
+  TDisplay& display = platform.Display();
+  const TAtoms& atoms = display.Atoms();
+  XSetWindowAttributes attributes{};
+  // No background: the first Paint fills the window, and nothing flashes before it.
+  attributes.background_pixmap = None;
+  attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                          LeaveWindowMask | StructureNotifyMask;
+  FHandle = TWindowHandle(FDisplay, XCreateWindow(FDisplay, display.Root(), FLeft, FTop, FWidth, FHeight, 0,
+                                                  CopyFromParent, InputOutput, CopyFromParent,
+                                                  CWBackPixmap | CWEventMask, &attributes));
+  const ::Window window = FHandle.Get();
+  FGc = std::make_unique<TGc>(FDisplay, window);
+  FDirectImage = VisualTakes0RGB(display);
+
+  XClassHint classHint{const_cast<char*>("pulsegrid"), const_cast<char*>("Pulsegrid")};
+  XSetClassHint(FDisplay, window, &classHint);
+  XWMHints wmHints{};
+  wmHints.flags = InputHint | StateHint;
+  wmHints.input = True;
+  wmHints.initial_state = NormalState;
+  XSetWMHints(FDisplay, window, &wmHints);
+  Atom protocols[] = {atoms.WmDeleteWindow};
+  XSetWMProtocols(FDisplay, window, protocols, 1);
+  const long motif[5] = {MwmHintsDecorations, 0, 0, 0, 0};
+  XChangeProperty(FDisplay, window, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(motif), 5);
+  const long type = static_cast<long>(atoms.NetWmWindowTypeNormal);
+  XChangeProperty(FDisplay, window, atoms.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&type), 1);
+  const long pid = getpid();
+  XChangeProperty(FDisplay, window, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  SetTitle(platform.Title());
+  SetSizeHints();
+  platform.Loop().Register(window, this);
+}
+
+TX11Window::~TX11Window() {
+  if (!FPlatform) return;
+  FPlatform->Loop().Unregister(FHandle.Get());
+  FPlatform->MainWindowGone(this);
+}
+
+void TX11Window::Detach() {
+  if (!FPlatform) return;
+  FPlatform->Loop().Unregister(FHandle.Get());
+  FHint.reset();
+  FGc.reset();
+  FHandle.Reset();
+  FPlatform = nullptr;
+}
+
+void TX11Window::SetTitle(const std::string& title) {
+  if (FPlatform) SetWindowTitle(FPlatform->Display(), FHandle.Get(), title);
+}
+
+void TX11Window::SetSizeHints() {
+  // A window manager places new windows as it likes unless told the user chose the place.
+  XSizeHints hints{};
+  hints.flags = USPosition | PPosition | USSize | PSize | PMinSize | PMaxSize | PWinGravity;
+  hints.x = FLeft;
+  hints.y = FTop;
+  hints.width = hints.min_width = hints.max_width = FWidth;
+  hints.height = hints.min_height = hints.max_height = FHeight;
+  // The client area itself goes to x, y, whatever frame the window manager adds.
+  hints.win_gravity = StaticGravity;
+  XSetWMNormalHints(FDisplay, FHandle.Get(), &hints);
+}
+
+void TX11Window::SetBounds(int left, int top, int width, int height) {
+  if (!FPlatform) return;
+  FLeft = left;
+  FTop = top;
+  FWidth = width > 0 ? width : 1;
+  FHeight = height > 0 ? height : 1;
+  SetSizeHints();
+  XMoveResizeWindow(FDisplay, FHandle.Get(), FLeft, FTop, static_cast<unsigned>(FWidth),
+                    static_cast<unsigned>(FHeight));
+}
+
+void TX11Window::SetVisible(bool visible) {
+  if (!FPlatform || visible == FVisible) return;
+  FVisible = visible;
+  if (visible) {
+    // The window manager drops _NET_WM_STATE when a window is withdrawn.
+    WriteStateProperty();
+    XMapRaised(FDisplay, FHandle.Get());
+  } else {
+    XWithdrawWindow(FDisplay, FHandle.Get(), FPlatform->Display().ScreenNumber());
+    if (FHint) ShowHint("", 0, 0);
+  }
+  XFlush(FDisplay);
+}
+
+void TX11Window::Invalidate(const TRect& rect) { FDirty = UnionRect(FDirty, rect); }
+
+void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
+  if (!FPlatform) return;
+  const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});
+  if (area.Empty()) return;
+  if (!FDirectImage) {
+    PresentConverted(buffer, area);
+    return;
+  }
+  // The buffer already is a 32-bit ZPixmap for this visual: describe it, do not copy it.
+  FImage = XImage{};
+  FImage.width = buffer.Width;
+  FImage.height = buffer.Height;
+  FImage.format = ZPixmap;
+  FImage.data = reinterpret_cast<char*>(const_cast<uint32_t*>(buffer.Pixels.data()));
+  FImage.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  FImage.bitmap_unit = 32;
+  FImage.bitmap_bit_order = FImage.byte_order;
+  FImage.bitmap_pad = 32;
+  FImage.depth = FPlatform->Display().Depth();
+  FImage.bytes_per_line = buffer.Width * 4;
+  FImage.bits_per_pixel = 32;
+  FImage.red_mask = 0xFF0000;
+  FImage.green_mask = 0xFF00;
+  FImage.blue_mask = 0xFF;
+  XInitImage(&FImage);
+  XPutImage(FDisplay, FHandle.Get(), FGc->Get(), &FImage, area.Left, area.Top, area.Left, area.Top,
+            static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
+}
+
+void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area) {
+  // Unusual visuals (16-bit, other channel orders): convert pixel by pixel.
+  TDisplay& display = FPlatform->Display();
+  Visual* visual = display.VisualOf();
+  const int width = area.Width(), height = area.Height();
+  char* data = static_cast<char*>(std::malloc(static_cast<size_t>(width) * height * 4));
+  if (!data) return;
+  XImage* image = XCreateImage(FDisplay, visual, static_cast<unsigned>(display.Depth()), ZPixmap, 0, data,
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (!image) {
+    std::free(data);
+    return;
+  }
+  const auto scale = [](uint32_t value8, unsigned long mask) -> unsigned long {
+    if (!mask) return 0;
+    const int shift = std::countr_zero(mask);
+    const unsigned long max = mask >> shift;
+    return ((value8 * max + 127) / 255) << shift;
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = buffer.At(area.Left + x, area.Top + y);
+      XPutPixel(image, x, y,
+                scale((p >> 16) & 0xFF, visual->red_mask) | scale((p >> 8) & 0xFF, visual->green_mask) |
+                    scale(p & 0xFF, visual->blue_mask));
+    }
+  XPutImage(FDisplay, FHandle.Get(), FGc->Get(), image, 0, 0, area.Left, area.Top,
+            static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XDestroyImage(image);
+}
+
+void TX11Window::Idle() {
+  if (FDirty.Empty()) return;
+  const TRect rect = FDirty;
+  FDirty = {};
+  FEvents.Paint(rect);
+}
+
+void TX11Window::UpdatePosition(const XConfigureEvent& event) {
+  FWidth = event.width;
+  FHeight = event.height;
+  int x = event.x, y = event.y;
+  fprintf(stderr, "DBG configure send=%d x=%d y=%d\n", event.send_event, x, y);
+  // Real events from a reparenting window manager are relative to its frame; synthetic
+  // ones (ICCCM) carry root coordinates already.
+  if (!event.send_event) {
+    ::Window child = 0;
+    XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &x, &y, &child);
+  }
+  fprintf(stderr, "DBG -> %d %d\n", x, y);
+  if (x == FLeft && y == FTop) return;
+  FLeft = x;
+  FTop = y;
+  FEvents.Moved(x, y);
+}
+
+void TX11Window::HandleEvent(XEvent& event) {
+  if (!FPlatform) return;
+  if (FDragging && HandleDragEvent(event)) return;
+  const bool modal = FPlatform->Loop().Modal();
+  switch (event.type) {
+    case Expose: {
+      const XExposeEvent& e = event.xexpose;
+      FDirty = UnionRect(FDirty, {e.x, e.y, e.x + e.width, e.y + e.height});
+      break;
+    }
+    case ConfigureNotify:
+      UpdatePosition(event.xconfigure);
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      const XButtonEvent& e = event.xbutton;
+      if (modal || e.button < Button1 || e.button > Button3) break;  // 4 and 5 are the wheel
+      const TMouseButton button = e.button == Button1 ? mbLeft : e.button == Button3 ? mbRight : mbMiddle;
+      if (event.type == ButtonPress)
+        FEvents.MouseDown(button, e.x, e.y);
+      else
+        FEvents.MouseUp(button, e.x, e.y);
+      break;
+    }
+    case MotionNotify: {
+      // Only the latest position matters.
+      while (XCheckTypedWindowEvent(FDisplay, FHandle.Get(), MotionNotify, &event)) {
+      }
+      if (!modal) FEvents.MouseMove(event.xmotion.x, event.xmotion.y);
+      break;
+    }
+    case LeaveNotify:
+      // A grab elsewhere (a menu) takes the pointer away as much as leaving does.
+      if (event.xcrossing.mode != NotifyUngrab) FEvents.MouseLeave();
+      break;
+    case ClientMessage: {
+      const XClientMessageEvent& e = event.xclient;
+      const TAtoms& atoms = FPlatform->Display().Atoms();
+      if (e.message_type == atoms.WmProtocols && static_cast<Atom>(e.data.l[0]) == atoms.WmDeleteWindow &&
+          !modal)
+        FEvents.CloseRequest();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace plat::x11

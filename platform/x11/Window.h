@@ -1,0 +1,69 @@
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+#include "Platform.h"
+#include "x11/Loop.h"
+#include "x11/Text.h"
+#include "x11/WindowHandle.h"
+
+namespace plat::x11 {
+
+class THintWindow;
+class TX11Platform;
+
+// The application's main window: undecorated, placed where asked, shaped by its outline.
+class TX11Window : public IWindow, public IEventSink {
+ public:
+  TX11Window(TX11Platform& platform, IWindowEvents& events);
+  ~TX11Window() override;
+
+  void SetBounds(int left, int top, int width, int height) override;
+  void SetVisible(bool visible) override;
+  void Invalidate(const TRect& rect) override;
+  void Present(const TPixelBuffer& buffer, const TRect& rect) override;
+  void SetOutline(const std::vector<TPoint>& polygon) override;
+  void BeginMoveDrag() override;
+  void SetStayOnTop(bool onTop) override;
+  void SetIcon(const TPixelBuffer& icon) override;
+  void ShowHint(const std::string& text, int screenX, int screenY) override;
+
+  void HandleEvent(XEvent& event) override;
+  void Idle() override;
+
+  ::Window Handle() const { return FHandle.Get(); }
+  void SetTitle(const std::string& title);
+  void Minimise();
+  // The platform is going away before the window: free the X resources now.
+  void Detach();
+
+ private:
+  void SetSizeHints();
+  void WriteStateProperty();
+  void UpdatePosition(const XConfigureEvent& event);
+  bool HandleDragEvent(XEvent& event);
+  void EndDrag();
+  void PresentConverted(const TPixelBuffer& buffer, const TRect& rect);
+
+  TX11Platform* FPlatform;
+  ::Display* FDisplay;
+  IWindowEvents& FEvents;
+  TWindowHandle FHandle;
+  std::unique_ptr<TGc> FGc;
+  std::unique_ptr<THintWindow> FHint;
+  int FLeft = 0, FTop = 0, FWidth = 1, FHeight = 1;
+  bool FVisible = false;
+  bool FStayOnTop = false;
+  TRect FDirty;
+  // Describes the caller's pixel buffer in place when the visual matches it.
+  XImage FImage{};
+  bool FDirectImage = false;
+  // Our own move, without a window manager: pointer offset within the window.
+  bool FDragging = false;
+  int FDragX = 0, FDragY = 0;
+};
+
+}  // namespace plat::x11

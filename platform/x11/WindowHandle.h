@@ -1,0 +1,39 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <utility>
+
+namespace plat::x11 {
+
+// Owns one X window; destroys it once.
+class TWindowHandle {
+ public:
+  TWindowHandle() = default;
+  TWindowHandle(::Display* display, ::Window window) : FDisplay(display), FWindow(window) {}
+  ~TWindowHandle() { Reset(); }
+  TWindowHandle(TWindowHandle&& other) noexcept
+      : FDisplay(other.FDisplay), FWindow(std::exchange(other.FWindow, 0)) {}
+  TWindowHandle& operator=(TWindowHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      FDisplay = other.FDisplay;
+      FWindow = std::exchange(other.FWindow, 0);
+    }
+    return *this;
+  }
+  TWindowHandle(const TWindowHandle&) = delete;
+  TWindowHandle& operator=(const TWindowHandle&) = delete;
+
+  ::Window Get() const { return FWindow; }
+  void Reset() {
+    if (FWindow) XDestroyWindow(FDisplay, FWindow);
+    FWindow = 0;
+  }
+
+ private:
+  ::Display* FDisplay = nullptr;
+  ::Window FWindow = 0;
+};
+
+}  // namespace plat::x11

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform.h"
+#include "posix/Memory.h"
+#include "posix/Processor.h"
+#include "posix/RegistryStore.h"
+#include "x11/Display.h"
+#include "x11/Loop.h"
+
+namespace plat::x11 {
+
+class TFont;
+class TX11Window;
+
+class TX11Platform : public TPlatform {
+ public:
+  TX11Platform();
+  ~TX11Platform() override;
+
+  void SetApplicationTitle(const std::string& title) override;
+  std::unique_ptr<IWindow> CreateMainWindow(IWindowEvents& events) override;
+  void MinimiseApplication() override;
+  void RunLoop() override;
+  void Quit() override;
+  void PostToGui(std::function<void()> fn) override;
+
+  void ShowMessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override;
+  void ShowPopupMenu(const std::vector<TMenuEntry>& items, int screenX, int screenY,
+                     std::function<void(int)> onChoose) override;
+
+  uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick) override;
+  void KillTimer(uint32_t id) override;
+
+  std::unique_ptr<IThread> StartThread(std::function<void()> body) override;
+  std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState) override;
+
+  TPoint ScreenSize() override;
+  TMemoryStatus MemoryStatus() override;
+  TProcessorTimes ProcessorTimes() override;
+  uint32_t TickCount() override;
+  TLocalDateTime Now() override;
+  TDateSettings DateSettings() override;
+  IRegistryStore& Registry() override;
+
+  // For the backend's windows.
+  TDisplay& Display() { return FDisplay; }
+  TLoop& Loop() { return FLoop; }
+  const std::string& Title() const { return FTitle; }
+  // The font of dialogs, menus and hints, opened on first use.
+  const TFont& UiFont();
+  TX11Window* MainWindow() const { return FMainWindow; }
+  void MainWindowGone(TX11Window* window);
+
+ private:
+  TDisplay FDisplay;
+  TLoop FLoop{FDisplay};
+  posix::TMemoryReader FMemory;
+  posix::TProcessorReader FProcessor;
+  posix::TNullRegistryStore FRegistry;
+  std::unique_ptr<TFont> FUiFont;
+  std::string FTitle;
+  TX11Window* FMainWindow = nullptr;
+};
+
+}  // namespace plat::x11

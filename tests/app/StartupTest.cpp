@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "Unit1.h"
+
+namespace {
+
+struct TPlaceCase {
+  int ScreenWidth, ScreenHeight;
+  int Left, Top;
+};
+
+class DefaultPlace : public ::testing::TestWithParam<TPlaceCase> {};
+
+TEST_P(DefaultPlace, PutsTheTopLeftCornerMidwayAcrossAndTwoThirdsDown) {
+  const TPlaceCase c = GetParam();
+  TProgramRun run;
+  run.Platform.SetScreenSize(c.ScreenWidth, c.ScreenHeight);
+  plat::TRect bounds;
+  bool visible = false;
+  const int code = run.Run([&] {
+    bounds = run.Platform.Window()->Bounds();
+    visible = run.Platform.Window()->Visible();
+    run.Platform.RequestClose();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(visible);
+  EXPECT_EQ(bounds, (plat::TRect{c.Left, c.Top, c.Left + 274, c.Top + 112}));
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, DefaultPlace,
+                         ::testing::Values(TPlaceCase{1024, 768, 512, 512}, TPlaceCase{1280, 1024, 640, 682},
+                                           TPlaceCase{1366, 768, 683, 512}, TPlaceCase{1920, 1080, 960, 720},
+                                           TPlaceCase{640, 480, 320, 320},
+                                           // Too small for the window: no correction is made.
+                                           TPlaceCase{500, 300, 250, 200}));
+
+TEST(Startup, ShowsTheStoredTextAndFullBarsUntilTheFirstMemoryTick) {
+  TProgramRun run;
+  run.Platform.SetMemory(67108864, 16777216);
+  run.Run([&] {
+    EXPECT_EQ(run.Platform.ApplicationTitle(), "PULSEGRID");
+    EXPECT_EQ(Form1->Label1->Caption(), "Label1");
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_TRUE(Form1->CpuBar()[i]->Visible());
+      EXPECT_TRUE(Form1->MemBar()[i]->Visible());
+    }
+    // Timer1 asks for 1 ms and gets the 10 ms minimum.
+    run.Platform.Advance(9);
+    EXPECT_EQ(Form1->Label1->Caption(), "Label1");
+    run.Platform.Advance(1);
+    EXPECT_EQ(Form1->Label1->Caption(), "67 MBytes");
+    EXPECT_EQ(MemLevel, 15);
+  });
+}
+
+TEST(Startup, SizesTheWindowFromThePicturesWhateverTheStoredClientSize) {
+  TProgramRun run;
+  run.Run([&] {
+    EXPECT_EQ(Form1->Width(), 274);
+    EXPECT_EQ(Form1->Height(), 112);
+    EXPECT_EQ(Form1->ClientHeight(), Form1->Image6->Height() + Form1->Image2->Height());
+    EXPECT_EQ(Form1->BorderStyle(), bsNone);
+    EXPECT_EQ(Form1->FormStyle(), fsNormal);
+  });
+}
+
+TEST(Startup, ComponentsAreCreatedInStackingOrder) {
+  TProgramRun run;
+  run.Run([&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < Form1->ComponentCount(); ++i) names.push_back(Form1->Components(i)->Name());
+    std::vector<std::string> expected{"Image2"};
+    for (int i = 1; i <= 20; ++i) expected.push_back("Shape" + std::to_string(i));
+    expected.push_back("Label1");
+    for (int i = 21; i <= 40; ++i) expected.push_back("Shape" + std::to_string(i));
+    for (const char* n : {"Image3", "Image4", "Image5", "Image6", "Label2", "Label3", "SpeedButton1", "Button1",
+                          "Timer1", "Timer2"})
+      expected.push_back(n);
+    names.resize(std::min(names.size(), expected.size()));
+    EXPECT_EQ(names, expected);
+  });
+}
+
+TEST(Shutdown, ACloseRequestEndsTheProgramWithCodeZeroAndReleasesEverything) {
+  TProgramRun run;
+  bool ranAfterClose = false;
+  const int code = run.Run([&] {
+    run.Platform.Advance(50);
+    run.Platform.RequestClose();
+    EXPECT_TRUE(run.Platform.Quitting());
+    // Nothing runs once the loop has been told to end.
+    Form1->Timer1->SetOnTimer([&](TObject*) { ranAfterClose = true; });
+    run.Platform.Advance(100);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(ranAfterClose);
+  EXPECT_EQ(run.Platform.ActiveTimers(), 0u);
+  EXPECT_EQ(run.Platform.Window(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "BmpFile.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t FileHeaderSize = 14;
+constexpr uint32_t InfoHeaderSize = 40;
+// The largest V5 header; newer or odd headers beyond it are not trusted.
+constexpr uint32_t MaxInfoHeaderSize = 124;
+// Far above any picture the program has; keeps a hostile header from asking for gigabytes.
+constexpr int64_t MaxSide = 16384;
+constexpr int64_t MaxPixels = int64_t{1} << 26;
+
+uint32_t ReadU16(std::span<const uint8_t> d, size_t at) { return d[at] | d[at + 1] << 8; }
+
+uint32_t ReadU32(std::span<const uint8_t> d, size_t at) {
+  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+
+int32_t ReadI32(std::span<const uint8_t> d, size_t at) { return static_cast<int32_t>(ReadU32(d, at)); }
+
+void PutU16(std::vector<uint8_t>& v, uint32_t x) {
+  v.push_back(static_cast<uint8_t>(x));
+  v.push_back(static_cast<uint8_t>(x >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& v, uint32_t x) {
+  PutU16(v, x & 0xFFFF);
+  PutU16(v, x >> 16);
+}
+
+}  // namespace
+
+bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out) {
+  const uint64_t size = data.size();
+  if (size < FileHeaderSize + InfoHeaderSize) return false;
+  if (data[0] != 'B' || data[1] != 'M') return false;
+  const uint64_t pixelOffset = ReadU32(data, 10);
+  const uint64_t headerSize = ReadU32(data, 14);
+  if (headerSize < InfoHeaderSize || headerSize > MaxInfoHeaderSize) return false;
+  if (FileHeaderSize + headerSize > size) return false;
+
+  const int64_t width = ReadI32(data, 18);
+  const int64_t rawHeight = ReadI32(data, 22);
+  const uint32_t planes = ReadU16(data, 26);
+  const uint32_t bits = ReadU16(data, 28);
+  const uint32_t compression = ReadU32(data, 30);
+  const uint64_t colorsUsed = ReadU32(data, 46);
+  const bool topDown = rawHeight < 0;
+  const int64_t height = std::llabs(rawHeight);
+  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return false;
+  if (width * height > MaxPixels) return false;
+  if (planes != 1 || compression != 0) return false;
+  if (bits != 8 && bits != 24 && bits != 32) return false;
+
+  std::vector<uint32_t> palette;
+  const uint64_t paletteOffset = FileHeaderSize + headerSize;
+  if (bits == 8) {
+    const uint64_t count = colorsUsed == 0 ? 256 : colorsUsed;
+    if (count > 256) return false;
+    if (paletteOffset + count * 4 > size || paletteOffset + count * 4 > pixelOffset) return false;
+    palette.reserve(count);
+    for (uint64_t i = 0; i < count; ++i) palette.push_back(ReadU32(data, paletteOffset + i * 4) & 0xFFFFFF);
+  }
+  if (pixelOffset < paletteOffset) return false;
+
+  const uint64_t stride = (static_cast<uint64_t>(width) * bits / 8 + 3) & ~uint64_t{3};
+  if (pixelOffset > size || stride * height > size - pixelOffset) return false;
+
+  plat::TPixelBuffer picture;
+  picture.Resize(static_cast<int>(width), static_cast<int>(height));
+  const size_t bytesPerPixel = bits / 8;
+  for (int64_t row = 0; row < height; ++row) {
+    const int64_t y = topDown ? row : height - 1 - row;
+    const size_t rowStart = pixelOffset + row * stride;
+    for (int64_t x = 0; x < width; ++x) {
+      const size_t at = rowStart + x * bytesPerPixel;
+      uint32_t pixel = 0;
+      if (bits == 8) {
+        if (data[at] >= palette.size()) return false;
+        pixel = palette[data[at]];
+      } else {
+        pixel = data[at] | data[at + 1] << 8 | data[at + 2] << 16;
+      }
+      picture.At(static_cast<int>(x), static_cast<int>(y)) = pixel;
+    }
+  }
+  out = std::move(picture);
+  return true;
+}
+
+std::vector<uint8_t> EncodeBmp8(int width, int height, const std::vector<uint8_t>& indices,
+                                const std::vector<uint32_t>& palette) {
+  if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return {};
+  if (palette.empty() || palette.size() > 256) return {};
+  if (indices.size() != static_cast<size_t>(width) * height) return {};
+  for (uint8_t index : indices)
+    if (index >= palette.size()) return {};
+
+  const uint32_t stride = (static_cast<uint32_t>(width) + 3) & ~3u;
+  const uint32_t paletteBytes = static_cast<uint32_t>(palette.size()) * 4;
+  const uint32_t pixelOffset = FileHeaderSize + InfoHeaderSize + paletteBytes;
+  const uint32_t imageBytes = stride * static_cast<uint32_t>(height);
+  constexpr uint32_t PixelsPerMetre = 3780;  // 96 pixels per inch
+
+  std::vector<uint8_t> file;
+  file.reserve(pixelOffset + imageBytes);
+  file.push_back('B');
+  file.push_back('M');
+  PutU32(file, pixelOffset + imageBytes);
+  PutU32(file, 0);
+  PutU32(file, pixelOffset);
+  PutU32(file, InfoHeaderSize);
+  PutU32(file, static_cast<uint32_t>(width));
+  PutU32(file, static_cast<uint32_t>(height));
+  PutU16(file, 1);
+  PutU16(file, 8);
+  PutU32(file, 0);  // BI_RGB
+  PutU32(file, imageBytes);
+  PutU32(file, PixelsPerMetre);
+  PutU32(file, PixelsPerMetre);
+  PutU32(file, static_cast<uint32_t>(palette.size()));
+  PutU32(file, 0);
+  for (uint32_t colour : palette) PutU32(file, colour & 0xFFFFFF);
+  for (int row = height - 1; row >= 0; --row) {
+    const auto first = indices.begin() + static_cast<ptrdiff_t>(row) * width;
+    file.insert(file.end(), first, first + width);
+    file.resize(file.size() + (stride - width), 0);
+  }
+  return file;
+}

@@ -1,0 +1,186 @@
+// Forms, the application object and the screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Controls.h"
+#include "Graphics.h"
+#include "Platform.h"
+
+class TPopupMenu;
+
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
+
+// Gives up the mouse capture that a left press gave the control under the pointer.
+void ReleaseCapture();
+
+class TForm : public TComponent, private plat::IWindowEvents {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  int Left() const { return FLeft; }
+  int Top() const { return FTop; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+  void SetLeft(int value) { SetBounds(value, FTop, FWidth, FHeight); }
+  void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
+  void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
+  void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+  void SetBounds(int left, int top, int width, int height);
+  // Without a border the client area is the whole window.
+  int ClientWidth() const { return FWidth; }
+  int ClientHeight() const { return FHeight; }
+  void SetClientWidth(int value) { SetWidth(value); }
+  void SetClientHeight(int value) { SetHeight(value); }
+
+  const std::string& Caption() const { return FCaption; }
+  void SetCaption(const std::string& caption) { FCaption = caption; }
+  TFormBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TFormBorderStyle style) { FBorderStyle = style; }
+  TFormStyle FormStyle() const { return FFormStyle; }
+  void SetFormStyle(TFormStyle style);
+  TColor Color() const { return FColor; }
+  TFont& Font() { return FFont; }
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool value) { FShowHint = value; }
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* menu) { FPopupMenu = menu; }
+  bool Visible() const { return FVisible; }
+
+  TNotifyEvent OnCreate;
+  TCloseEvent OnClose;
+
+  // Runs OnCreate; an exception there is reported and creation goes on.
+  void AfterConstruction();
+  void Show();
+  void Hide();
+  // Closes by the one close path: OnClose, then the end of the application for its main form.
+  void Close();
+
+  // The window's shape, in window coordinates.
+  void SetOutline(const std::vector<plat::TPoint>& polygon);
+  // Hands the window to the system's move until the left button is released.
+  void BeginMoveDrag();
+
+  bool HandleAllocated() const { return FWindow != nullptr; }
+  void HandleNeeded();
+
+  void Invalidate(const plat::TRect& rect);
+  // Paints what is invalid now instead of waiting for the loop.
+  void Update();
+  const plat::TPixelBuffer& Buffer() const { return FBuffer; }
+
+  // Controls register in creation order, which is their stacking order.
+  void InsertControl(TControl* control);
+  void RemoveControl(TControl* control);
+  TControl* ControlAt(int x, int y) const;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  // plat::IWindowEvents
+  void MouseDown(TMouseButton button, int x, int y) override;
+  void MouseUp(TMouseButton button, int x, int y) override;
+  void MouseMove(int x, int y) override;
+  void MouseLeave() override;
+  void Moved(int left, int top) override;
+  void CloseRequest() override;
+  void Paint(const plat::TRect& rect) override;
+
+  void PaintRect(const plat::TRect& rect);
+
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
+  std::string FCaption;
+  TFormBorderStyle FBorderStyle = bsSizeable;
+  TFormStyle FFormStyle = fsNormal;
+  TColor FColor = clBtnFace;
+  TFont FFont;
+  bool FShowHint = false;
+  bool FVisible = false;
+  TPopupMenu* FPopupMenu = nullptr;
+  std::unique_ptr<plat::IWindow> FWindow;
+  plat::TPixelBuffer FBuffer;
+  plat::TRect FInvalid;
+  std::vector<TControl*> FControls;
+  TShiftState FButtons = 0;
+};
+
+class TApplication : public TComponent {
+ public:
+  TApplication() : TComponent(nullptr) {}
+  ~TApplication() override;
+
+  void Initialize() {}
+  const std::string& Title() const { return FTitle; }
+  void SetTitle(const std::string& title);
+
+  // Creates a form owned by the application; `reference` is set before the form's
+  // OnCreate runs. The first form created becomes the main form.
+  template <class T>
+  void CreateForm(T*& reference) {
+    auto* form = new T(this);  // owned by the application from here on
+    reference = form;
+    form->AfterConstruction();
+    if (!FMainForm) FMainForm = form;
+  }
+  TForm* MainForm() const { return FMainForm; }
+
+  // Shows the main form and processes events until Terminate.
+  void Run();
+  void Terminate();
+  bool Terminated() const { return FTerminated; }
+  // Minimises the application: its windows are hidden, its taskbar button stays.
+  void Minimize();
+
+  // The standard error box for an exception that escaped a handler.
+  void HandleException(std::exception_ptr error);
+  void ShowException(const std::string& message);
+  // Runs fn as an event handler: whatever escapes it is reported and the program runs on.
+  void Dispatch(const std::function<void()>& fn);
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override;
+
+ private:
+  std::string FTitle;
+  TForm* FMainForm = nullptr;
+  bool FTerminated = false;
+};
+
+class TScreen : public TComponent {
+ public:
+  TScreen() : TComponent(nullptr) {}
+  int Width() const;
+  int Height() const;
+};
+
+// The text the error box shows for a message: a full stop is added unless the message
+// already ends in one or in a character that sorts before it.
+std::string ErrorBoxText(const std::string& message);
+
+extern TApplication* Application;
+extern TScreen* Screen;
+
+// Creates Application and Screen and re-runs each unit's initialisation, so that every run
+// of the program (the real one, or one in a test) starts from a fresh state; destroys them,
+// and with them every form and component, at its end.
+class TApplicationScope {
+ public:
+  TApplicationScope();
+  ~TApplicationScope();
+  TApplicationScope(const TApplicationScope&) = delete;
+  TApplicationScope& operator=(const TApplicationScope&) = delete;
+};
+
+// A unit registers how its variables start; TApplicationScope runs these.
+void RegisterUnitInitialization(std::function<void()> init);

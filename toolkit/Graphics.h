@@ -1,0 +1,94 @@
+// Colours, pens, brushes, fonts and bitmaps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "Platform.h"
+
+// $00BBGGRR; a top byte of $02 asks for the nearest palette entry on a palette display,
+// which we never have, so it is plain RGB. $80 marks a system colour.
+using TColor = uint32_t;
+
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clWindowText = 0x80000008;
+inline constexpr TColor clBtnFace = 0x8000000F;
+
+// The colour as a 0x00RRGGBB pixel.
+uint32_t ColorToPixel(TColor color);
+
+enum TFontCharset : uint8_t { DEFAULT_CHARSET = 1, SHIFTJIS_CHARSET = 128 };
+
+// Pens, brushes and fonts tell their control when they change, so it repaints.
+class TGraphicsObject {
+ public:
+  std::function<void()> OnChange;
+
+ protected:
+  void Changed() {
+    if (OnChange) OnChange();
+  }
+};
+
+class TPen : public TGraphicsObject {
+ public:
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  // 0 draws a one-pixel line, as 1 does.
+  int Width() const { return FWidth; }
+  void SetWidth(int width);
+
+ private:
+  TColor FColor = clBlack;
+  int FWidth = 1;
+};
+
+class TBrush : public TGraphicsObject {
+ public:
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+
+ private:
+  TColor FColor = clWhite;
+};
+
+class TFont : public TGraphicsObject {
+ public:
+  TColor Color() const { return FColor; }
+  void SetColor(TColor color);
+  // Negative: character height; positive: cell height, in pixels.
+  int Height() const { return FHeight; }
+  void SetHeight(int height);
+  const std::string& Name() const { return FName; }
+  void SetName(const std::string& name);
+  TFontCharset Charset() const { return FCharset; }
+  void SetCharset(TFontCharset charset);
+
+ private:
+  TColor FColor = clWindowText;
+  int FHeight = -12;
+  std::string FName;
+  TFontCharset FCharset = DEFAULT_CHARSET;
+};
+
+class TBitmap {
+ public:
+  int Width() const { return FPixels.Width; }
+  int Height() const { return FPixels.Height; }
+  bool Empty() const { return FPixels.Pixels.empty(); }
+  // Throws Exception when the data is not a bitmap we can read.
+  void LoadFromBmp(std::span<const unsigned char> data);
+  const plat::TPixelBuffer& Pixels() const { return FPixels; }
+  plat::TPixelBuffer& Pixels() { return FPixels; }
+
+ private:
+  plat::TPixelBuffer FPixels;
+};
+
+enum TCopyMode { SRCCOPY };
+
+// Copies a w x h block from src (sx, sy) to dest (dx, dy), clipped to both bitmaps.
+void BitBlt(TBitmap& dest, int dx, int dy, int w, int h, const TBitmap& src, int sx, int sy, TCopyMode mode);

@@ -1,0 +1,61 @@
+#include "SysUtils.h"
+
+#include <charconv>
+
+std::string IntToStr(int64_t value) {
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, end);
+}
+
+std::string Format(std::string_view format, const std::vector<TFormatArg>& args) {
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < format.size(); ++i) {
+    const char c = format[i];
+    if (c != '%') {
+      out += c;
+      continue;
+    }
+    if (++i < format.size() && format[i] == '%') {
+      out += '%';
+      continue;
+    }
+    int width = 0, precision = -1;
+    while (i < format.size() && format[i] >= '0' && format[i] <= '9') width = width * 10 + (format[i++] - '0');
+    if (i < format.size() && format[i] == '.') {
+      precision = 0;
+      ++i;
+      while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+        precision = precision * 10 + (format[i++] - '0');
+    }
+    if (i >= format.size() || next >= args.size()) throw EConvertError("Format '" + std::string(format) + "' invalid");
+    const TFormatArg& arg = args[next++];
+    std::string field;
+    if (format[i] == 'd' && !arg.IsText) {
+      const bool negative = arg.Int < 0;
+      std::string digits = IntToStr(arg.Int);
+      if (negative) digits.erase(0, 1);
+      if (precision > static_cast<int>(digits.size())) digits.insert(0, precision - digits.size(), '0');
+      field = negative ? "-" + digits : digits;
+    } else if (format[i] == 's' && arg.IsText) {
+      field = arg.Text;
+    } else {
+      throw EConvertError("Format '" + std::string(format) + "' invalid");
+    }
+    if (width > static_cast<int>(field.size())) field.insert(0, width - field.size(), ' ');
+    out += field;
+  }
+  return out;
+}
+
+uint32_t LastCodePoint(std::string_view text) {
+  if (text.empty()) return 0;
+  size_t start = text.size() - 1;
+  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  const auto lead = static_cast<unsigned char>(text[start]);
+  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+  uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+  for (size_t i = start + 1; i < text.size(); ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
+  return cp;
+}
