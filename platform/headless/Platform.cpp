@@ -148,6 +148,7 @@ void THeadlessPlatform::FlushPaint() {
 void THeadlessPlatform::Advance(uint64_t ms) {
   const uint64_t end = FClock + ms;
   while (!FQuit) {
+    FlushPaint();
     RunPosted();
     if (FQuit) break;
     // The next timer due, earliest first, then the lowest id, as a message queue would.

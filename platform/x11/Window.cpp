@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 
 #include <bit>
-#include <cstdio>
 #include <cstdlib>
 
 #include "x11/Hint.h"
@@ -47,6 +46,7 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
   const ::Window window = FHandle.Get();
   FGc = std::make_unique<TGc>(FDisplay, window);
   FDirectImage = VisualTakes0RGB(display);
+  FParent = display.Root();
 
   XClassHint classHint{const_cast<char*>("pulsegrid"), const_cast<char*>("Pulsegrid")};
   XSetClassHint(FDisplay, window, &classHint);
@@ -200,19 +200,14 @@ void TX11Window::Idle() {
 void TX11Window::UpdatePosition(const XConfigureEvent& event) {
   FWidth = event.width;
   FHeight = event.height;
-  int x = event.x, y = event.y;
-  fprintf(stderr, "DBG configure send=%d x=%d y=%d\n", event.send_event, x, y);
-  // Real events from a reparenting window manager are relative to its frame; synthetic
-  // ones (ICCCM) carry root coordinates already.
-  if (!event.send_event) {
-    ::Window child = 0;
-    XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &x, &y, &child);
-  }
-  fprintf(stderr, "DBG -> %d %d\n", x, y);
-  if (x == FLeft && y == FTop) return;
-  FLeft = x;
-  FTop = y;
-  FEvents.Moved(x, y);
+  // Real events inside a window manager's frame are relative to the frame, and asking
+  // the server for our root position races with the manager still placing the frame.
+  // It tells us where we are with synthetic events in root coordinates instead.
+  if (!event.send_event && FParent != FPlatform->Display().Root()) return;
+  if (event.x == FLeft && event.y == FTop) return;
+  FLeft = event.x;
+  FTop = event.y;
+  FEvents.Moved(FLeft, FTop);
 }
 
 void TX11Window::HandleEvent(XEvent& event) {
@@ -227,6 +222,9 @@ void TX11Window::HandleEvent(XEvent& event) {
     }
     case ConfigureNotify:
       UpdatePosition(event.xconfigure);
+      break;
+    case ReparentNotify:
+      FParent = event.xreparent.parent;
       break;
     case ButtonPress:
     case ButtonRelease: {

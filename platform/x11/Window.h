@@ -55,6 +55,7 @@ class TX11Window : public IWindow, public IEventSink {
   std::unique_ptr<TGc> FGc;
   std::unique_ptr<THintWindow> FHint;
   int FLeft = 0, FTop = 0, FWidth = 1, FHeight = 1;
+  ::Window FParent = 0;  // the root, or a window manager's frame
   bool FVisible = false;
   bool FStayOnTop = false;
   TRect FDirty;

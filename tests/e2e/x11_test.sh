@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real X11 program under Xvfb: its window, its place and size, its bars on screen,
+# and a close request that ends it with code 0.
+set -euo pipefail
+program=$1
+work=$2
+wm_delete=$3
+mkdir -p "$work"
+cd "$work"
+
+display=:$(( 100 + $$ % 100 ))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+xvfb=$!
+gauge=
+cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
+trap cleanup EXIT
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A private config folder: the test never touches the user's saved position.
+export XDG_CONFIG_HOME=$work/config
+rm -rf "$XDG_CONFIG_HOME"
+"$program" &
+gauge=$!
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.05
+done
+[[ -n "$window" ]] || fail "no window titled PULSEGRID"
+
+geometry=$(xwininfo -id "$window")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
+y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+w=$(awk '/Width:/ {print $2}' <<<"$geometry")
+h=$(awk '/Height:/ {print $2}' <<<"$geometry")
+[[ "$w x $h" == "274 x 112" ]] || fail "size $w x $h"
+[[ "$x,$y" == "640,682" ]] || fail "place $x,$y, expected 640,682 on a 1280 x 1024 screen"
+
+sleep 0.3  # let the first frame reach the screen
+import -window root screen.png
+pixel() { convert screen.png -format "%[hex:p{$(( x + $1 )),$(( y + $2 ))}]" info: | cut -c1-6 | tr A-F a-f; }
+# Segment 1 of each bar is lit in its darkest green with its black outline.
+for top in 45 72; do
+  [[ $(pixel 108 $(( top + 7 ))) == 000000 ]] || fail "outline of segment 1 at row $top"
+  [[ $(pixel 111 $(( top + 7 ))) == 005000 ]] || fail "green of segment 1 at row $top: $(pixel 111 $(( top + 7 )))"
+done
+# The CPU bar stays full until its first reading, well after the first frame.
+for i in $(seq 0 19); do
+  left=$(( 108 + 7 * i ))
+  [[ $(pixel "$left" 52) == 000000 ]] || fail "CPU segment $(( i + 1 )) outline"
+done
+[[ $(pixel 247 52) == 00ff00 ]] || fail "CPU segment 20 green: $(pixel 247 52)"
+
+"$wm_delete" "$window"
+for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.05; done
+if kill -0 "$gauge" 2>/dev/null; then fail "still running after the close request"; fi
+set +e
+wait "$gauge"
+code=$?
+set -e
+gauge=
+[[ $code -eq 0 ]] || fail "exit code $code"
+echo "ok: window $w x $h at $x,$y, bars on screen, closed with code 0"

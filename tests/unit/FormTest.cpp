@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "Buttons.h"
+#include "ExtCtrls.h"
+#include "Menus.h"
+#include "StdCtrls.h"
+#include "SysUtils.h"
+#include "ToolkitFixture.h"
+
+namespace {
+
+// A form whose creation handler runs three steps and fails in the second.
+class TStepForm : public TForm {
+ public:
+  explicit TStepForm(TComponent* owner) : TForm(owner) {
+    SetBounds(10, 20, 40, 30);
+    OnCreate = [this](TObject*) {
+      Steps.push_back(1);
+      throw ERegistryException(Format("'%s' の取得に失敗しました", {"t"}));
+      Steps.push_back(3);
+    };
+  }
+  std::vector<int> Steps;
+};
+
+TEST_F(ToolkitTest, AnExceptionInOnCreateEndsItAtThatStepAndStartUpGoesOn) {
+  Application->SetTitle("PULSEGRID");
+  TStepForm* form = nullptr;
+  bool shown = false;
+  P.SetScript([&] { shown = P.Window() && P.Window()->Visible(); });
+  Application->CreateForm(form);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->Steps, std::vector<int>{1});
+  ASSERT_EQ(P.MessageBoxes().size(), 1u);
+  EXPECT_EQ(P.MessageBoxes()[0].Caption, "PULSEGRID");
+  EXPECT_EQ(P.MessageBoxes()[0].Text, "'t' の取得に失敗しました.");
+  EXPECT_EQ(P.MessageBoxes()[0].Icon, plat::miError);
+  EXPECT_EQ(Application->MainForm(), form);
+  Application->Run();
+  EXPECT_TRUE(shown);
+}
+
+class TShapeForm : public TForm {
+ public:
+  explicit TShapeForm(TComponent* owner) : TForm(owner) {
+    SetBounds(0, 0, 40, 20);
+    Lower = MakeShape(0, 0x0000FF);   // red, as $00BBGGRR
+    Upper = MakeShape(5, 0x02FF0000); // palette-relative blue
+  }
+  TShape* MakeShape(int left, TColor color) {
+    auto* s = new TShape(this);
+    s->SetBounds(left, 0, 9, 15);
+    s->Pen().SetWidth(0);
+    s->Brush().SetColor(color);
+    s->SetParent(this);
+    return s;
+  }
+  TShape* Lower;
+  TShape* Upper;
+};
+
+TEST_F(ToolkitTest, LaterControlsPaintOverEarlierOnesAndPaletteColoursArePlainRgb) {
+  TShapeForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  const plat::TPixelBuffer& frame = P.Window()->Frame();
+  EXPECT_EQ(frame.At(0, 5), 0x000000u);  // one-pixel outline
+  EXPECT_EQ(frame.At(3, 5), 0xFF0000u);  // lower shape's own fill
+  EXPECT_EQ(frame.At(5, 5), 0x000000u);  // upper shape's outline covers the overlap
+  EXPECT_EQ(frame.At(7, 5), 0x0000FFu);
+  EXPECT_EQ(frame.At(13, 14), 0x000000u);
+  EXPECT_EQ(frame.At(20, 5), ColorToPixel(clBtnFace));
+}
+
+TEST_F(ToolkitTest, ASetterGivenItsCurrentValuePaintsNothing) {
+  TShapeForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  const uint64_t before = P.Window()->Presents();
+  P.SetScript(nullptr);
+  form->Lower->SetVisible(true);
+  form->Lower->Brush().SetColor(0x0000FF);
+  form->Lower->SetLeft(0);
+  form->Lower->Pen().SetWidth(0);
+  P.Advance(100);
+  EXPECT_EQ(P.Window()->Presents(), before);
+  form->Lower->SetVisible(false);
+  P.Advance(10);
+  EXPECT_EQ(P.Window()->Presents(), before + 1);
+  EXPECT_EQ(P.Window()->Frame().At(2, 5), ColorToPixel(clBtnFace));
+}
+
+class TTriggerForm : public TForm {
+ public:
+  explicit TTriggerForm(TComponent* owner) : TForm(owner) {
+    SetBounds(0, 0, 60, 40);
+    Button = new TButton(this);
+    Button->SetVisible(false);
+    Button->SetParent(this);
+    Speed = new TSpeedButton(this);
+    Speed->SetVisible(false);
+    Speed->SetParent(this);
+    Label = new TLabel(this);
+    Label->SetBounds(10, 10, 25, 9);
+    Label->SetCaption("Label1");
+    Label->SetParent(this);
+    Spot = new TLabel(this);
+    Spot->SetAutoSize(false);
+    Spot->SetBounds(0, 0, 17, 17);
+    Spot->SetTransparent(true);
+    Spot->SetParent(this);
+    Menu = new TPopupMenu(this);
+    Item = new TMenuItem(this);
+    Item->SetCaption("Top Most");
+    Menu->Add(Item);
+    SetPopupMenu(Menu);
+    Ticker = new TTimer(this);
+  }
+  TButton* Button;
+  TSpeedButton* Speed;
+  TLabel* Label;
+  TLabel* Spot;
+  TPopupMenu* Menu;
+  TMenuItem* Item;
+  TTimer* Ticker;
+};
+
+TEST_F(ToolkitTest, HiddenTriggersRunTheirHandlersAtOnce) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  int runs = 0;
+  form->Button->OnClick = [&](TObject* sender) { runs += sender == form->Button; };
+  form->Speed->OnClick = [&](TObject* sender) { runs += sender == form->Speed; };
+  form->Button->Click();
+  form->Speed->Click();
+  EXPECT_EQ(runs, 2);
+}
+
+TEST_F(ToolkitTest, AnAutoSizedLabelKeepsItsLeftEdge) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Label->SetAlignment(taCenter);
+  form->Label->SetCaption("1234 MBytes");
+  EXPECT_EQ(form->Label->Left(), 10);
+  EXPECT_GT(form->Label->Width(), 25);
+  const int wide = form->Label->Width();
+  form->Label->SetCaption("8 GBytes");
+  EXPECT_EQ(form->Label->Left(), 10);
+  EXPECT_LT(form->Label->Width(), wide);
+  EXPECT_EQ(form->Label->Height(), 9);
+}
+
+TEST_F(ToolkitTest, AClickNeedsTheReleaseInsideTheControlThatTookThePress) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  int clicks = 0;
+  form->Spot->OnClick = [&](TObject*) { ++clicks; };
+  P.MouseDown(mbLeft, 5, 5);
+  P.MouseUp(mbLeft, 16, 16);
+  EXPECT_EQ(clicks, 1);
+  P.MouseDown(mbLeft, 5, 5);
+  P.MouseUp(mbLeft, 17, 5);  // just outside
+  EXPECT_EQ(clicks, 1);
+  P.MouseDown(mbLeft, 30, 30);
+  P.MouseUp(mbLeft, 5, 5);  // pressed elsewhere
+  EXPECT_EQ(clicks, 1);
+  P.MouseDown(mbRight, 5, 5);
+  P.MouseUp(mbRight, 5, 5);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ToolkitTest, ARightReleaseOpensTheFormsMenuAtTheMouseAndAChoiceRunsTheItem) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  form->SetBounds(100, 200, 60, 40);
+  form->Show();
+  int chosen = 0;
+  form->Item->OnClick = [&](TObject* sender) { chosen += sender == form->Item; };
+  P.MouseDown(mbRight, 30, 20);
+  EXPECT_FALSE(P.MenuOpen());
+  P.MouseUp(mbRight, 30, 20);
+  ASSERT_TRUE(P.MenuOpen());
+  EXPECT_EQ(P.Menus().back().Items, std::vector<std::string>{"Top Most"});
+  EXPECT_EQ(P.Menus().back().ScreenX, 130);
+  EXPECT_EQ(P.Menus().back().ScreenY, 220);
+  P.ChooseMenuItem(0);
+  EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(ToolkitTest, AnExceptionFromAHandlerIsReportedAndTheProgramRunsOn) {
+  Application->SetTitle("PULSEGRID");
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  int ticks = 0;
+  form->Ticker->SetInterval(100);
+  form->Ticker->SetOnTimer([&](TObject*) {
+    if (++ticks == 1) throw EConvertError("'97/12/25' は日付ではありません");
+  });
+  form->Spot->OnClick = [&](TObject*) { throw Exception("Spot failed."); };
+  P.Advance(300);
+  EXPECT_EQ(ticks, 3);
+  P.MouseDown(mbLeft, 1, 1);
+  P.MouseUp(mbLeft, 1, 1);
+  ASSERT_EQ(P.MessageBoxes().size(), 2u);
+  EXPECT_EQ(P.MessageBoxes()[0].Text, "'97/12/25' は日付ではありません.");
+  EXPECT_EQ(P.MessageBoxes()[1].Text, "Spot failed.");
+  EXPECT_FALSE(P.Quitting());
+}
+
+TEST_F(ToolkitTest, TimersRunAtLeastTenMillisecondsApartAndReEnablingKeepsThePeriod) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  std::vector<uint64_t> at;
+  form->Ticker->SetInterval(1);
+  form->Ticker->SetOnTimer([&](TObject*) { at.push_back(P.Clock()); });
+  P.Advance(35);
+  EXPECT_EQ(at, (std::vector<uint64_t>{10, 20, 30}));
+
+  at.clear();
+  form->Ticker->SetInterval(1000);
+  P.Advance(600);
+  form->Ticker->SetEnabled(true);  // already on: the period goes on undisturbed
+  P.Advance(500);
+  EXPECT_EQ(at, std::vector<uint64_t>{1035});
+  form->Ticker->SetEnabled(false);
+  P.Advance(5000);
+  EXPECT_EQ(at.size(), 1u);
+}
+
+TEST_F(ToolkitTest, ClosingTheMainFormEndsRunAndAVetoKeepsItOpen) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  bool veto = true;
+  form->OnClose = [&](TObject*, TCloseAction& action) {
+    if (veto) action = caNone;
+  };
+  form->Close();
+  EXPECT_FALSE(Application->Terminated());
+  veto = false;
+  form->Close();
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_TRUE(P.Quitting());
+}
+
+// A component that keeps a reference to another and must hear of its removal.
+class TWatcher : public TComponent {
+ public:
+  using TComponent::TComponent;
+  TComponent* Watched = nullptr;
+
+ protected:
+  void Notification(TComponent* component, TOperation operation) override {
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component == Watched) Watched = nullptr;
+  }
+};
+
+TEST(Components, AnOwnerTellsItsComponentsOfARemovalAndDestroysThemWithItself) {
+  auto owner = std::make_unique<TComponent>(nullptr);
+  auto* watcher = new TWatcher(owner.get());
+  auto* label = new TComponent(owner.get());
+  watcher->Watched = label;
+  EXPECT_EQ(owner->ComponentCount(), 2);
+  delete label;
+  EXPECT_EQ(watcher->Watched, nullptr);
+  EXPECT_EQ(owner->ComponentCount(), 1);
+  bool destroyed = false;
+  struct TFlag : TComponent {
+    TFlag(TComponent* o, bool& f) : TComponent(o), Flag(f) {}
+    ~TFlag() override { Flag = true; }
+    bool& Flag;
+  };
+  new TFlag(owner.get(), destroyed);
+  owner.reset();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(Outline, AnLShapedPolygonCoversExactlyTheStripAndTheBody) {
+  const std::vector<plat::TPoint> polygon{{0, 0}, {0, 112}, {274, 112}, {274, 19}, {124, 19}, {124, 0}};
+  const auto rects = plat::RasterisePolygon(polygon);
+  EXPECT_EQ(rects, (std::vector<plat::TRect>{{0, 0, 124, 19}, {0, 19, 274, 112}}));
+}
+
+TEST(Outline, ASquareTracedTwiceIsFilledByTheWindingRule) {
+  // Even-odd would leave it empty; winding counts two turns and fills it.
+  const std::vector<plat::TPoint> polygon{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}, {4, 4}, {4, 0}};
+  EXPECT_EQ(plat::RasterisePolygon(polygon), (std::vector<plat::TRect>{{0, 0, 4, 4}}));
+}
+
+}  // namespace

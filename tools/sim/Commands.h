@@ -1,0 +1,100 @@
+// One parsed line of a simulator script.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Platform.h"
+
+namespace sim {
+
+// Where the program keeps its window position.
+inline constexpr const char* PositionKey = "Software\\tarnwick\\vessk";
+
+struct TSetScreen {
+  int Width = 0;
+  int Height = 0;
+};
+
+struct TSetMemory {
+  uint64_t Total = 0;
+  uint64_t Avail = 0;
+};
+
+struct TSetNow {
+  plat::TLocalDateTime When;
+};
+
+struct TSetDateFormat {
+  std::string Format;
+  char Separator = '/';
+};
+
+struct TSetRegistryDword {
+  std::string Name;
+  int32_t Value = 0;
+};
+
+struct TSetRegistryString {
+  std::string Name;
+  std::string Text;
+};
+
+enum TFaultKind { fkOpen, fkCreate, fkWrite, fkNone };
+
+struct TInjectFault {
+  TFaultKind Kind = fkNone;
+  std::string Name;  // the value whose write fails, for fkWrite
+};
+
+struct TStart {};
+
+struct TAdvance {
+  uint64_t Ms = 0;
+};
+
+enum TMouseAction { maPress, maRelease, maClick, maMove };
+
+struct TMouseInput {
+  TMouseAction Action = maMove;
+  plat::TMouseButton Button = plat::mbLeft;
+  int X = 0;
+  int Y = 0;
+};
+
+struct TChooseMenu {
+  int Index = -1;  // -1 dismisses the menu
+};
+
+struct TCloseRequest {};
+
+struct TRestore {};
+
+struct TPrint {
+  std::string Key;  // empty: every key
+};
+
+struct TSnapshot {
+  std::string File;
+};
+
+struct TExpect {
+  std::string Key;
+  std::string Value;
+};
+
+using TAction = std::variant<TSetScreen, TSetMemory, TSetNow, TSetDateFormat, TSetRegistryDword, TSetRegistryString,
+                             TInjectFault, TStart, TAdvance, TMouseInput, TChooseMenu, TCloseRequest, TRestore,
+                             TPrint, TSnapshot, TExpect>;
+
+struct TCommand {
+  int Line = 0;
+  std::string Verb;  // as written, for messages
+  TAction Action;
+};
+
+using TScript = std::vector<TCommand>;
+
+}  // namespace sim
