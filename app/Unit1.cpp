@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <climits>
 #include <cmath>
 
 #include "Platform.h"
@@ -97,6 +98,26 @@ void TForm1::Label2Click(TObject*) {}
 void TForm1::Label3Click(TObject*) {}
 
 void TForm1::TopMost1Click(TObject*) {}
+
+void TForm1::ThreadedTimer1Timer(TObject*) {
+  // Every other tick starts the stopwatch; the tick after it reads the span.
+  SetTag(1 - Tag());
+  if (Tag() == 0) {
+    StopWatch1->Start();
+    return;
+  }
+  const bool measured = StopWatch1->Running();
+  StopWatch1->Stop();
+  const int64_t d = static_cast<int64_t>(StopWatch1->ElapsedTime()) - 200;
+  long double percentage = std::nearbyint(d * (1.0L / 60) * 100);
+  // A span too long for the 32-bit figure, or one so long that the signed millisecond count
+  // wrapped, is a full load.
+  if (percentage > 100 || percentage < INT32_MIN) percentage = 100;
+  CpuLevel = static_cast<int32_t>(std::nearbyint(percentage * 0.05L * 4));
+  // The first tick finds a stopwatch that never ran: that is no reading.
+  if (measured) CpuLevelRead = true;
+  SpeedButton1->Click();
+}
 
 void TForm1::SpeedButton1Click(TObject*) {
   if (CpuLevelRead) ShowLevel(CpuBar(), CpuLevel);

@@ -9,6 +9,8 @@
 #include "Forms.h"
 #include "Menus.h"
 #include "StdCtrls.h"
+#include "Stopw.h"
+#include "ThdTimer.h"
 
 class TForm1 : public TForm {
  public:
@@ -38,6 +40,8 @@ class TForm1 : public TForm {
   TPopupMenu* PopupMenu1 = nullptr;
   TMenuItem* TopMost1 = nullptr;
   TSpeedButton* SpeedButton1 = nullptr;
+  TThreadedTimer* ThreadedTimer1 = nullptr;
+  TStopWatch* StopWatch1 = nullptr;
 
   void Timer1Timer(TObject* sender);
   void FormCreate(TObject* sender);
@@ -49,6 +53,7 @@ class TForm1 : public TForm {
   void Label3Click(TObject* sender);
   void TopMost1Click(TObject* sender);
   void SpeedButton1Click(TObject* sender);
+  void ThreadedTimer1Timer(TObject* sender);
 
   // Segments 1..20 of the CPU bar (Shape1..Shape20) and of the memory bar (Shape21..Shape40).
   const std::array<TShape*, 20>& CpuBar() const { return FCpuBar; }

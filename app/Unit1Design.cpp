@@ -118,6 +118,15 @@ void TForm1::LoadDesign() {
   Timer2->SetEnabled(false);
   Timer2->SetOnTimer([this](TObject* sender) { Timer2Timer(sender); });
 
+  ThreadedTimer1 = new TThreadedTimer(this);
+  ThreadedTimer1->SetName("ThreadedTimer1");
+  ThreadedTimer1->SetInterval(200);
+  ThreadedTimer1->SetOnTimer([this](TObject* sender) { ThreadedTimer1Timer(sender); });
+  ThreadedTimer1->SetThreadPriority(tpLower);
+
+  StopWatch1 = new TStopWatch(this);
+  StopWatch1->SetName("StopWatch1");
+
   PopupMenu1 = new TPopupMenu(this);
   PopupMenu1->SetName("PopupMenu1");
   TopMost1 = new TMenuItem(this);

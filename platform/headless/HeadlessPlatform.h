@@ -64,6 +64,11 @@ class THeadlessPlatform : public plat::TPlatform {
   // The local date and time at the current virtual instant; it runs on with virtual time.
   void SetNow(const plat::TLocalDateTime& now);
   void SetDateSettings(const plat::TDateSettings& settings) { FDateSettings = settings; }
+  // How late a worker gets the processor after a timed wait: a busy machine.
+  void SetWorkerLatency(uint32_t ms) {
+    std::lock_guard lock(FSched);
+    FWorkerLatency = ms;
+  }
   void SetTickBase(uint32_t tick) { FTickBase = tick - static_cast<uint32_t>(FClock); }
   THeadlessRegistry& Store() { return FRegistry; }
   // What RunLoop runs: the test's or the simulator's steps.
@@ -73,6 +78,8 @@ class THeadlessPlatform : public plat::TPlatform {
   // Stops early when the program quits.
   void Advance(uint64_t ms);
   uint64_t Clock() const { return FClock; }
+  // Blocks until every worker thread waits in one of this platform's events.
+  void WaitForWorkers();
 
   // Mouse, in window coordinates at the window's current place. Input outside the
   // window's outline goes to whatever lies beneath, so the program never sees it.
@@ -95,6 +102,8 @@ class THeadlessPlatform : public plat::TPlatform {
   bool Minimised() const { return FMinimised; }
   const std::string& ApplicationTitle() const { return FTitle; }
   size_t ActiveTimers() const { return FTimers.size(); }
+  // The priority last given to the most recently started worker thread.
+  plat::TThreadPriority LastThreadPriority() const { return FLastPriority; }
   // Writes the window as the user sees it (outside the outline transparent) to a PNG file.
   bool Snapshot(const std::string& path) const;
 
@@ -124,6 +133,15 @@ class THeadlessPlatform : public plat::TPlatform {
   void WindowDestroyed(THeadlessWindow* window);
 
  private:
+  class TThreadImpl;
+  class TEventImpl;
+  struct TWaiter {
+    TEventImpl* Event = nullptr;
+    uint64_t Deadline = 0;
+    uint64_t Thread = 0;
+    bool Woken = false;
+    bool TimedOut = false;
+  };
   struct TTimerEntry {
     uint32_t Period;
     uint64_t Due;
@@ -159,6 +177,14 @@ class THeadlessPlatform : public plat::TPlatform {
   // A move drag in progress: the pointer's screen place and the window's at its start.
   std::optional<std::pair<plat::TPoint, plat::TPoint>> FDrag;
   plat::TPoint FPointer;
+  // Worker scheduling: FClock is written under FSched, since workers read it for deadlines.
+  std::mutex FSched;
+  std::condition_variable FSchedCv;
+  int FRunning = 0;
+  uint32_t FWorkerLatency = 0;
+  uint64_t FThreadCount = 0;
+  std::vector<TWaiter*> FWaiters;
+  plat::TThreadPriority FLastPriority = plat::tpNormal;
 };
 
 class THeadlessWindow : public plat::IWindow {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include "HeadlessPlatform.h"
@@ -6,6 +7,8 @@
 namespace headless {
 
 namespace {
+
+thread_local uint64_t GThreadNumber = 0;
 
 // Days since 1970-01-01 of a proleptic Gregorian date, and back.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -29,54 +32,98 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(yoe + era * 400 + (m <= 2));
 }
 
-class TStdThread : public plat::IThread {
+}  // namespace
+
+// Workers run for real, but only between waits: the platform waits until every worker is
+// blocked in one of its events before it moves virtual time, so each run is the same.
+class THeadlessPlatform::TThreadImpl : public plat::IThread {
  public:
-  explicit TStdThread(std::function<void()> body) : FThread(std::move(body)) {}
-  ~TStdThread() override { Join(); }
-  void SetPriority(plat::TThreadPriority priority) override { FPriority = priority; }
+  TThreadImpl(THeadlessPlatform& platform, std::function<void()> body) : FPlatform(platform) {
+    {
+      std::lock_guard lock(platform.FSched);
+      ++platform.FRunning;
+    }
+    FThread = std::thread([&platform, body = std::move(body), number = ++platform.FThreadCount] {
+      GThreadNumber = number;
+      body();
+      std::lock_guard lock(platform.FSched);
+      --platform.FRunning;
+      platform.FSchedCv.notify_all();
+    });
+  }
+  ~TThreadImpl() override { Join(); }
+  void SetPriority(plat::TThreadPriority priority) override { FPlatform.FLastPriority = priority; }
   void Join() override {
     if (FThread.joinable()) FThread.join();
   }
 
  private:
+  THeadlessPlatform& FPlatform;
   std::thread FThread;
-  plat::TThreadPriority FPriority = plat::tpNormal;
 };
 
-class TEvent : public plat::IEvent {
+class THeadlessPlatform::TEventImpl : public plat::IEvent {
  public:
-  TEvent(bool manualReset, bool initial) : FManual(manualReset), FSet(initial) {}
+  TEventImpl(THeadlessPlatform& platform, bool manualReset, bool initial)
+      : FPlatform(platform), FManual(manualReset), FSet(initial) {}
+
   void Set() override {
-    std::lock_guard lock(FLock);
-    FSet = true;
-    FCond.notify_all();
+    std::unique_lock lock(FPlatform.FSched);
+    bool woke = false;
+    for (auto it = FPlatform.FWaiters.begin(); it != FPlatform.FWaiters.end();) {
+      if ((*it)->Event != this || (woke && !FManual)) {
+        ++it;
+        continue;
+      }
+      (*it)->Woken = true;
+      ++FPlatform.FRunning;
+      it = FPlatform.FWaiters.erase(it);
+      woke = true;
+    }
+    if (FManual || !woke) FSet = true;
+    FPlatform.FSchedCv.notify_all();
+    // The GUI thread goes on only once the workers it woke wait again, so that nothing it
+    // does next races with them.
+    if (GThreadNumber == 0) FPlatform.FSchedCv.wait(lock, [this] { return FPlatform.FRunning == 0; });
   }
+
   void Reset() override {
-    std::lock_guard lock(FLock);
+    std::lock_guard lock(FPlatform.FSched);
     FSet = false;
   }
+
   bool Wait(uint32_t timeoutMs) override {
-    std::unique_lock lock(FLock);
-    if (timeoutMs == Infinite)
-      FCond.wait(lock, [this] { return FSet; });
-    else if (!FSet)
-      return false;  // virtual time: a finite wait never outlasts the test's step
-    if (!FManual) FSet = false;
-    return true;
+    std::unique_lock lock(FPlatform.FSched);
+    if (FSet) {
+      if (!FManual) FSet = false;
+      return true;
+    }
+    if (timeoutMs == 0) return false;
+    TWaiter waiter;
+    waiter.Event = this;
+    waiter.Thread = GThreadNumber;
+    waiter.Deadline = timeoutMs == Infinite ? UINT64_MAX : FPlatform.FClock + timeoutMs + FPlatform.FWorkerLatency;
+    FPlatform.FWaiters.push_back(&waiter);
+    --FPlatform.FRunning;
+    FPlatform.FSchedCv.notify_all();
+    FPlatform.FSchedCv.wait(lock, [&] { return waiter.Woken || waiter.TimedOut; });
+    return waiter.Woken;
   }
 
  private:
-  std::mutex FLock;
-  std::condition_variable FCond;
+  THeadlessPlatform& FPlatform;
   bool FManual;
   bool FSet;
 };
 
-}  // namespace
-
 THeadlessPlatform::THeadlessPlatform() = default;
 
 THeadlessPlatform::~THeadlessPlatform() = default;
+
+void THeadlessPlatform::WaitForWorkers() {
+  std::unique_lock lock(FSched);
+  FSchedCv.wait(lock, [this] { return FRunning == 0; });
+}
 
 void THeadlessPlatform::SetNow(const plat::TLocalDateTime& now) {
   FNowBase = now;
@@ -148,15 +195,35 @@ void THeadlessPlatform::FlushPaint() {
 void THeadlessPlatform::Advance(uint64_t ms) {
   const uint64_t end = FClock + ms;
   while (!FQuit) {
+    WaitForWorkers();
     FlushPaint();
-    RunPosted();
-    if (FQuit) break;
+    if (RunPosted()) continue;  // what ran may have woken a worker
     // The next timer due, earliest first, then the lowest id, as a message queue would.
     auto next = FTimers.end();
     for (auto it = FTimers.begin(); it != FTimers.end(); ++it)
       if (next == FTimers.end() || it->second.Due < next->second.Due) next = it;
+    {
+      // A worker whose wait runs out before the next timer goes first.
+      std::lock_guard lock(FSched);
+      TWaiter* waiter = nullptr;
+      // Ties go to the thread started first, whatever order the threads began waiting in.
+      for (TWaiter* w : FWaiters)
+        if (!waiter || std::pair(w->Deadline, w->Thread) < std::pair(waiter->Deadline, waiter->Thread)) waiter = w;
+      if (waiter && waiter->Deadline <= end && (next == FTimers.end() || waiter->Deadline <= next->second.Due)) {
+        // One worker at a time, so that what it hands over runs before the next one wakes.
+        FClock = std::max(FClock, waiter->Deadline);
+        waiter->TimedOut = true;
+        std::erase(FWaiters, waiter);
+        ++FRunning;
+        FSchedCv.notify_all();
+        continue;
+      }
+    }
     if (next == FTimers.end() || next->second.Due > end) break;
-    FClock = std::max(FClock, next->second.Due);
+    {
+      std::lock_guard lock(FSched);
+      FClock = std::max(FClock, next->second.Due);
+    }
     // A late timer fires once and keeps its grid, as a message timer does.
     next->second.Due += next->second.Period;
     if (next->second.Due <= FClock) next->second.Due = FClock + next->second.Period;
@@ -164,7 +231,10 @@ void THeadlessPlatform::Advance(uint64_t ms) {
     onTick();
     FlushPaint();
   }
-  if (!FQuit) FClock = end;
+  if (!FQuit) {
+    std::lock_guard lock(FSched);
+    FClock = end;
+  }
 }
 
 void THeadlessPlatform::ShowMessageBox(const std::string& caption, const std::string& text, plat::TMsgIcon icon) {
@@ -198,11 +268,14 @@ uint32_t THeadlessPlatform::SetTimer(uint32_t periodMs, std::function<void()> on
 void THeadlessPlatform::KillTimer(uint32_t id) { FTimers.erase(id); }
 
 std::unique_ptr<plat::IThread> THeadlessPlatform::StartThread(std::function<void()> body) {
-  return std::make_unique<TStdThread>(std::move(body));
+  FLastPriority = plat::tpNormal;
+  auto thread = std::make_unique<TThreadImpl>(*this, std::move(body));
+  WaitForWorkers();
+  return thread;
 }
 
 std::unique_ptr<plat::IEvent> THeadlessPlatform::NewEvent(bool manualReset, bool initialState) {
-  return std::make_unique<TEvent>(manualReset, initialState);
+  return std::make_unique<TEventImpl>(*this, manualReset, initialState);
 }
 
 bool THeadlessPlatform::InsideWindow(int x, int y) const {

@@ -1,7 +1,187 @@
 #include "posix/RegistryStore.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "posix/Fd.h"
+
 namespace plat::posix {
 
-std::unique_ptr<IRegistryKey> TNullRegistryStore::OpenKey(const std::string&, bool) { return nullptr; }
+namespace {
+
+// Missing file: no keys. Nothing when it exists but cannot be read.
+std::optional<std::string> ReadSettingsFile(const std::string& path) {
+  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::string();
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
+    if (n == 0) return text;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    text.append(buffer, static_cast<size_t>(n));
+  }
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Creates the missing directories of an absolute path, private to the user as the base
+// directory for settings should be.
+bool MakeDirectories(const std::string& dir) {
+  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
+    const std::string part = dir.substr(0, slash);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat st {};
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A temporary file beside the target, removed again unless it was renamed into place.
+class TTempFile {
+ public:
+  explicit TTempFile(const std::string& target) : FName(target + ".XXXXXX") {
+    FFd = TFd(::mkostemp(FName.data(), O_CLOEXEC));
+    if (!FFd.Valid()) FName.clear();
+  }
+  ~TTempFile() {
+    FFd.Reset();
+    if (!FName.empty()) ::unlink(FName.c_str());
+  }
+  TTempFile(const TTempFile&) = delete;
+  TTempFile& operator=(const TTempFile&) = delete;
+
+  bool Valid() const { return FFd.Valid(); }
+  int Fd() const { return FFd.Get(); }
+  bool RenameTo(const std::string& target) {
+    FFd.Reset();
+    if (::rename(FName.c_str(), target.c_str()) != 0) return false;
+    FName.clear();
+    return true;
+  }
+
+ private:
+  std::string FName;
+  TFd FFd;
+};
+
+// Old contents or new, never a mixture: the new text is made durable under another name,
+// then swapped in, and the directory entry made durable too.
+bool ReplaceFile(const std::string& path, std::string_view text) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return false;
+  const std::string dir = path.substr(0, slash);
+  if (!MakeDirectories(dir)) return false;
+
+  TTempFile temp(path);
+  // fsync reports the write-back errors (a full disk among them) that a later close would.
+  if (!temp.Valid() || !WriteAll(temp.Fd(), text) || ::fsync(temp.Fd()) != 0) return false;
+  if (!temp.RenameTo(path)) return false;
+  TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return dirFd.Valid() && ::fsync(dirFd.Get()) == 0;
+}
+
+class TFileKey : public IRegistryKey {
+ public:
+  TFileKey(TFileRegistryStore& store, std::string path) : FStore(store), FPath(std::move(path)) {}
+
+  bool QueryValue(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& size) override {
+    const TRegValue* value = FStore.Find(FPath, name);
+    if (!value || value->Data.size() > size) return false;
+    type = value->Type;
+    size = static_cast<uint32_t>(value->Data.size());
+    if (size) std::memcpy(data, value->Data.data(), size);
+    return true;
+  }
+
+  bool SetValue(const std::string& name, uint32_t type, const uint8_t* data, uint32_t size) override {
+    return FStore.Store(FPath, name, TRegValue{type, std::vector<uint8_t>(data, data + size)});
+  }
+
+ private:
+  TFileRegistryStore& FStore;
+  std::string FPath;
+};
+
+}  // namespace
+
+std::string TFileRegistryStore::DefaultPath() {
+  std::string base;
+  // A relative XDG_CONFIG_HOME is to be ignored, as an empty one is.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') {
+    base = config;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) {
+      base = home;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0]) {
+      base = pw->pw_dir;
+    } else {
+      return {};
+    }
+    base += "/.config";
+  }
+  return base + "/pulsegrid/registry.reg";
+}
+
+std::unique_ptr<IRegistryKey> TFileRegistryStore::OpenKey(const std::string& path, bool create) {
+  if (FPath.empty() || !IsStorableName(path)) return nullptr;
+  auto text = ReadSettingsFile(FPath);
+  if (!text) return nullptr;
+  FKeys = ParseRegText(*text);
+  if (!KeyExists(path)) {
+    if (!create) return nullptr;
+    FKeys[path];
+  }
+  return std::make_unique<TFileKey>(*this, path);
+}
+
+const TRegValue* TFileRegistryStore::Find(const std::string& key, const std::string& name) const {
+  const auto k = FKeys.find(key);
+  if (k == FKeys.end()) return nullptr;
+  const auto v = k->second.find(name);
+  return v == k->second.end() ? nullptr : &v->second;
+}
+
+bool TFileRegistryStore::Store(const std::string& key, const std::string& name, TRegValue value) {
+  if (!IsStorableName(name)) return false;
+  TRegKeys next = FKeys;
+  next[key][name] = std::move(value);
+  if (!ReplaceFile(FPath, WriteRegText(next))) return false;
+  FKeys = std::move(next);
+  return true;
+}
+
+// A key also exists as the parent of a stored one, as the registry's keys do.
+bool TFileRegistryStore::KeyExists(const std::string& path) const {
+  if (FKeys.contains(path)) return true;
+  const std::string prefix = path + '\\';
+  const auto it = FKeys.lower_bound(prefix);
+  return it != FKeys.end() && it->first.starts_with(prefix);
+}
 
 }  // namespace plat::posix

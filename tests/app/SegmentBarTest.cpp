@@ -109,7 +109,7 @@ TEST(SegmentBars, AnUnchangedLevelPaintsNothing) {
   TProgramRun run;
   run.Run([&] {
     SetMemoryLevel(run.Platform, 7);
-    run.Platform.Advance(10);
+    run.Platform.Advance(1000);  // both gauges have settled
     const uint64_t presents = run.Platform.Window()->Presents();
     run.Platform.Advance(1000);
     EXPECT_EQ(run.Platform.Window()->Presents(), presents);

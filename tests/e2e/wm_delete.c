@@ -1,17 +1,17 @@
-/* Sends a window the window manager's close request (WM_DELETE_WINDOW), as a close
-   button would; works with no window manager running. Usage: wm_delete WINDOW-ID */
+/* wm_delete <window id>: asks an X window to close, as a window manager's close button does
+ * (a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW). Works without a window manager. */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    fprintf(stderr, "usage: wm_delete WINDOW-ID\n");
+    fprintf(stderr, "usage: wm_delete <window id>\n");
     return 2;
   }
   Display* display = XOpenDisplay(NULL);
   if (!display) {
-    fprintf(stderr, "wm_delete: cannot open display\n");
+    fprintf(stderr, "wm_delete: cannot open the display\n");
     return 1;
   }
   XEvent event = {0};
@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
   event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+  XSync(display, False);
   XCloseDisplay(display);
   return 0;
 }

@@ -14,8 +14,8 @@ namespace {
 const char* YesNo(bool value) { return value ? "yes" : "no"; }
 
 std::string LitSegments(const std::array<TShape*, 20>& bar) {
-  std::vector<bool> lit;
-  for (const TShape* shape : bar) lit.push_back(shape && shape->Visible());
+  std::vector<bool> lit(bar.size());
+  for (size_t i = 0; i < bar.size(); ++i) lit[i] = bar[i] && bar[i]->Visible();
   return SegmentList(lit);
 }
 
@@ -34,20 +34,18 @@ std::string OpenMenu(const headless::THeadlessPlatform& platform) {
   return items;
 }
 
-// "box.N.caption" / "box.N.text" -> N, or nothing.
-std::optional<size_t> BoxNumber(const std::string& key, std::string* field) {
-  if (!key.starts_with("box.")) return std::nullopt;
+// "box.N.caption" or "box.N.text", N from 1.
+bool IsBoxKey(const std::string& key) {
+  if (!key.starts_with("box.")) return false;
   const size_t dot = key.find('.', 4);
-  if (dot == std::string::npos) return std::nullopt;
-  const std::string rest = key.substr(dot + 1);
-  if (rest != "caption" && rest != "text") return std::nullopt;
+  if (dot == std::string::npos) return false;
+  const std::string field = key.substr(dot + 1);
+  if (field != "caption" && field != "text") return false;
   size_t n = 0;
   const char* first = key.data() + 4;
   const char* last = key.data() + dot;
   const auto [end, error] = std::from_chars(first, last, n);
-  if (error != std::errc() || end != last || first == last || n == 0) return std::nullopt;
-  if (field) *field = rest;
-  return n;
+  return error == std::errc() && end == last && n > 0;
 }
 
 constexpr const char* FixedKeys[] = {"clock", "window", "shown",    "stay-on-top", "minimised", "label",
@@ -131,7 +129,7 @@ TReport BuildReport(headless::THeadlessPlatform& platform, const TRunState& run)
 bool IsReportKey(const std::string& key) {
   for (const char* fixed : FixedKeys)
     if (key == fixed) return true;
-  return BoxNumber(key, nullptr).has_value();
+  return IsBoxKey(key);
 }
 
 std::string ReportValue(const TReport& report, const std::string& key) {

@@ -1,0 +1,78 @@
+#include "ThdTimer.h"
+
+#include "Forms.h"
+
+TTimerThread::TTimerThread(TThreadedTimer& owner)
+    : FOwner(owner), FGate(plat::Platform().NewEvent(true, true)) {}
+
+TTimerThread::~TTimerThread() { StopAndJoin(); }
+
+void TTimerThread::Execute() {
+  while (!Terminated()) {
+    SleepFor(FInterval.load());
+    FGate->Wait(plat::IEvent::Infinite);
+    if (Terminated()) break;
+    Synchronize([this] { SyncTick(); });
+  }
+}
+
+void TTimerThread::SyncTick() {
+  // A handler's error is reported like any other handler's, and the ticks go on.
+  Application->Dispatch([this] { FOwner.DoTick(); });
+}
+
+TThreadedTimer::TThreadedTimer(TComponent* owner) : TComponent(owner) {
+  FWorker = std::make_unique<TTimerThread>(*this);
+  // The worker starts before it is given the interval, so its first sleep is usually empty
+  // and the first tick comes as soon as the GUI thread serves it.
+  FWorker->Launch();
+  FWorker->SetInterval(FInterval);
+  FWorker->SetPriority(FPriority);
+}
+
+TThreadedTimer::~TThreadedTimer() {
+  FEnabled = false;
+  UpdateWorker();
+  // Joins the worker: a tick it had already handed over is cancelled, never run.
+  FWorker.reset();
+}
+
+void TThreadedTimer::SetEnabled(bool value) {
+  if (value == FEnabled) return;
+  FEnabled = value;
+  UpdateWorker();
+}
+
+void TThreadedTimer::SetInterval(uint16_t value) {
+  if (value == FInterval) return;
+  FInterval = value;
+  FWorker->SetInterval(value);
+  UpdateWorker();
+}
+
+void TThreadedTimer::SetOnTimer(TNotifyEvent handler) {
+  FOnTimer = std::move(handler);
+  UpdateWorker();
+}
+
+void TThreadedTimer::SetThreadPriority(TThreadPriority value) {
+  if (value == FPriority) return;
+  FPriority = value;
+  FWorker->SetPriority(value);
+  UpdateWorker();
+}
+
+void TThreadedTimer::DoTick() {
+  if (FOnTimer) FOnTimer(this);
+}
+
+void TThreadedTimer::UpdateWorker() {
+  if (!FSuspended) {
+    FWorker->Pause();
+    FSuspended = true;
+  }
+  if (FInterval != 0 && FEnabled && FOnTimer) {
+    FWorker->Resume();
+    FSuspended = false;
+  }
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "Unit1.h"
+
+namespace {
+
+int LitCpuSegments() {
+  int lit = 0;
+  for (TShape* s : Form1->CpuBar()) lit += s->Visible();
+  return lit;
+}
+
+TEST(CpuGauge, TheBarStaysFullUntilTheFirstRealReadingOnTheThirdTick) {
+  TProgramRun run;
+  run.Platform.SetWorkerLatency(30);
+  run.Run([&] {
+    EXPECT_EQ(Form1->ThreadedTimer1->Interval(), 200);
+    EXPECT_EQ(Form1->ThreadedTimer1->ThreadPriority(), tpLower);
+    EXPECT_EQ(run.Platform.LastThreadPriority(), tpLower);
+    run.Platform.Advance(0);  // tick 1, handed over at start: a stopwatch that never ran
+    EXPECT_EQ(Form1->Tag(), 1);
+    EXPECT_EQ(CpuLevel, -67);
+    EXPECT_EQ(LitCpuSegments(), 20);
+    run.Platform.Advance(230);  // tick 2 starts the stopwatch
+    EXPECT_EQ(Form1->Tag(), 0);
+    EXPECT_EQ(LitCpuSegments(), 20);
+    run.Platform.Advance(230);  // tick 3 reads a 230 ms span: 50 %
+    EXPECT_EQ(CpuLevel, 10);
+    EXPECT_EQ(LitCpuSegments(), 10);
+  });
+}
+
+TEST(CpuGauge, AnIdleMachineShowsOneSegment) {
+  TProgramRun run;
+  run.Run([&] {
+    run.Platform.Advance(600);
+    EXPECT_EQ(CpuLevel, 0);
+    EXPECT_EQ(LitCpuSegments(), 1);
+    EXPECT_TRUE(Form1->CpuBar()[0]->Visible());
+  });
+}
+
+struct TSpanCase {
+  uint32_t ElapsedMs;
+  int32_t Level;
+  int Lit;
+};
+
+TEST(CpuGauge, TheExcessOverTwoHundredMillisecondsIsTheLoad) {
+  const std::vector<TSpanCase> cases = {
+      {150, -17, 1}, {198, -1, 1}, {199, 0, 1}, {200, 0, 1}, {201, 0, 1}, {202, 1, 1},   {204, 1, 1},
+      {205, 2, 2},   {230, 10, 10}, {256, 19, 19}, {258, 19, 19}, {259, 20, 20}, {1000, 20, 20},
+      // Two weeks asleep: the percentage leaves 32 bits and counts as full load.
+      {1300000000u, 20, 20},
+  };
+  for (const auto& c : cases) {
+    TProgramRun run;
+    run.Run([&] {
+      // Drive the handler by hand on exact spans.
+      Form1->ThreadedTimer1->SetEnabled(false);
+      run.Platform.Advance(0);  // the tick handed over at start still runs once
+      Form1->SetTag(1);
+      run.Platform.SetTickBase(0xFFFFFF00u);
+      Form1->ThreadedTimer1Timer(Form1->ThreadedTimer1);  // starts the stopwatch
+      run.Platform.SetTickBase(0xFFFFFF00u + c.ElapsedMs);  // the tick counter moves on, and wraps
+      Form1->ThreadedTimer1Timer(Form1->ThreadedTimer1);  // reads it
+      EXPECT_EQ(CpuLevel, c.Level) << c.ElapsedMs;
+      EXPECT_EQ(LitCpuSegments(), c.Lit) << c.ElapsedMs;
+      run.Platform.RequestClose();
+    });
+  }
+}
+
+TEST(CpuGauge, BothBarsLightTheSameSegmentsForTheSameLevel) {
+  TProgramRun run;
+  run.Platform.SetMemory(400000000, 200000000);  // level 10
+  run.Platform.SetWorkerLatency(30);             // level 10
+  run.Run([&] {
+    run.Platform.Advance(700);
+    EXPECT_EQ(LitCpuSegments(), 10);
+    const plat::TPixelBuffer& frame = run.Platform.Window()->Frame();
+    // Segments 1 to 10 span x 108..179; the art around them may differ in its dither.
+    for (int x = 108; x <= 179; ++x)
+      for (int y = 45; y < 60; ++y) ASSERT_EQ(frame.At(x, y), frame.At(x, y + 27)) << x << "," << y;
+  });
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# wine_test.sh <64-bit pulsegrid.exe> <work dir> [<X11 pulsegrid>]
+#
+# Runs the Windows program under Wine on its own Xvfb, in a fresh Wine prefix inside the work
+# dir (so the user's own Wine registry is never touched): the main window must appear at the
+# default place with the gauge's size, its bars and title strip must be drawn pixel for pixel,
+# and a close request from the X side must end the program with exit code 0. Given the X11
+# program as well, the CPU bar and the title strip must come out identical on both.
+set -euo pipefail
+
+exe=$(realpath "${1:?64-bit pulsegrid.exe}")
+work=${2:?work dir}
+x11=${3:-}
+[[ -n "$x11" ]] && x11=$(realpath "$x11")
+here=$(cd "$(dirname "$0")" && pwd)
+
+readonly ScreenW=1280 ScreenH=1024
+readonly WinW=274 WinH=112
+readonly CpuBarTop=45 MemBarTop=72 BarLeft=108
+# Greens of segments 1..20.
+readonly Greens="50 56 62 68 74 80 86 92 98 A4 B0 B6 C2 C8 D4 E0 E6 F2 F9 FF"
+
+rm -rf "$work"
+mkdir -p "$work"
+work=$(realpath "$work")
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [[ -d "$work/prefix" ]]; then WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true; fi
+}
+trap cleanup EXIT
+
+# ---- an X server of our own, on a display nobody else uses
+display=""
+for i in $(seq 0 7); do
+  n=$((72 + ($$ + i) % 8))
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+  Xvfb ":$n" -screen 0 ${ScreenW}x${ScreenH}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do
+    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+    display=":$n"
+    pids+=("$xvfb")
+    break
+  fi
+done
+[[ -n "$display" ]] || fail "no free X display between :72 and :79"
+export DISPLAY=$display
+
+cc -O1 -o "$work/wm_delete" "$here/wm_delete.c" -lX11 || fail "cannot build the close helper"
+
+# ---- helpers
+
+# The mapped window titled PULSEGRID with the gauge's size: prints "id x y", waiting up to $1 s.
+find_gauge() {
+  local deadline=$((SECONDS + $1)) id
+  while ((SECONDS < deadline)); do
+    for id in $(xdotool search --onlyvisible --name PULSEGRID 2>/dev/null || true); do
+      local X="" Y="" WIDTH="" HEIGHT=""
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')" || continue
+      if [[ "$WIDTH" == "$WinW" && "$HEIGHT" == "$WinH" ]]; then
+        echo "$id $X $Y"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
+# Pixels of a screen area as "x y #RRGGBB" lines, x and y relative to the area.
+pixels() {  # shot x y w h
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- |
+    awk 'NR > 1 { split($1, p, /[,:]/); match($0, /#[0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f][0-9A-Fa-f]/); print p[1], p[2], toupper(substr($0, RSTART, 7)) }'
+}
+
+# Checks one bar of a screenshot; prints how many segments are lit, or fails. A bar is lit
+# segments 1..L exactly (black outline, their green), and painted dark cells after them.
+bar_level() {  # shot x y name
+  pixels "$1" "$2" "$3" 141 15 | awk -v greens="$Greens" -v name="$4" '
+    { c[$1 "," $2] = $3 }
+    END {
+      split(greens, g, " ")
+      for (x = 0; x <= 140; x++)
+        if (c[x ",0"] != "#000000" || c[x ",14"] != "#000000") {
+          printf "%s bar: row %d or %d is not black at x %d\n", name, 45, 59, x > "/dev/stderr"; exit 1
+        }
+      level = 0
+      for (i = 0; i < 20; i++) {
+        want = "#00" g[i + 1] "00"
+        lit = 1
+        for (x = 7 * i + 1; x <= 7 * i + 6; x++)
+          for (y = 1; y <= 13; y++) if (c[x "," y] != want) lit = 0
+        if (lit) {
+          if (level != i) { printf "%s bar: segment %d lit after an unlit one\n", name, i + 1 > "/dev/stderr"; exit 1 }
+          for (y = 1; y <= 13; y++)
+            if (c[(7 * i) "," y] != "#000000") { printf "%s bar: segment %d has no left outline\n", name, i + 1 > "/dev/stderr"; exit 1 }
+          level = i + 1
+        } else {
+          for (x = 7 * i + 3; x <= 7 * i + 6; x++)
+            for (y = 2; y <= 12; y++)
+              if (c[x "," y] != "#464646" && c[x "," y] != "#4E4E4E") {
+                printf "%s bar: segment %d neither lit nor a dark cell (%s at %d,%d)\n", name, i + 1, c[x "," y], x, y > "/dev/stderr"; exit 1
+              }
+        }
+      }
+      print level
+    }'
+}
+
+# Every check of one screenshot of the gauge at x, y; prints "cpu-level mem-level".
+check_gauge() {  # shot x y
+  local shot=$1 x=$2 y=$3 cpu mem strip
+  cpu=$(bar_level "$shot" $((x + BarLeft)) $((y + CpuBarTop)) CPU) || return 1
+  mem=$(bar_level "$shot" $((x + BarLeft)) $((y + MemBarTop)) memory) || return 1
+  # Until the CPU gauge has measured, every segment shows; the memory bar has had its first
+  # tick by now, which leaves at least segment 1.
+  ((cpu == 20)) || { echo "CPU bar: $cpu segments lit at start-up, not 20" >&2; return 1; }
+  ((mem >= 1)) || { echo "memory bar: segment 1 is not lit" >&2; return 1; }
+  # The title strip's yellow band, between the close mark and the name: red and blue in place.
+  strip=$(pixels "$shot" $((x + 22)) $((y + 8)) 1 1 | awk '{ print $3 }')
+  [[ "$strip" == "#FFCB00" ]] || { echo "title strip: $strip where #FFCB00 belongs" >&2; return 1; }
+  echo "$cpu $mem"
+}
+
+# Screenshots until the gauge is drawn (or the time runs out); the last one is checked.
+shoot_gauge() {  # shot x y seconds
+  local deadline=$((SECONDS + $4))
+  while :; do
+    import -window root "$1"
+    if check_gauge "$1" "$2" "$3" 2>/dev/null; then return 0; fi
+    ((SECONDS < deadline)) || break
+    sleep 0.3
+  done
+  check_gauge "$1" "$2" "$3"
+}
+
+# Waits up to $2 s for a child process to end and puts its exit code in $rc. Not in a
+# subshell: only this shell can collect its children's exit codes.
+wait_exit() {  # pid seconds
+  local deadline=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+  rc=0
+  wait "$1" || rc=$?
+}
+
+# ---- the Windows program under Wine
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+/usr/lib/wine/wine64 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see $work/wineboot.log)"
+/usr/lib/wine/wineserver64 -w
+
+/usr/lib/wine/wine64 "$exe" >"$work/wine.log" 2>&1 &
+program=$!
+pids+=("$program")
+
+read -r win wx wy < <(find_gauge 60) || fail "no ${WinW}x${WinH} window titled PULSEGRID appeared"
+expect_x=$((ScreenW / 2)) expect_y=$((ScreenH * 2 / 3))
+[[ "$wx,$wy" == "$expect_x,$expect_y" ]] || fail "window at $wx,$wy, expected $expect_x,$expect_y"
+echo "Wine: window $win at $wx,$wy, ${WinW}x${WinH}"
+
+levels=$(shoot_gauge "$work/wine.png" "$wx" "$wy" 10) || fail "the gauge is not drawn as it should be (see $work/wine.png)"
+echo "Wine: bars drawn, lit segments (CPU, memory): $levels"
+
+"$work/wm_delete" "$win"
+wait_exit "$program" 30 || fail "the program did not end within 30 s of the close request"
+[[ "$rc" == 0 ]] || fail "the program ended with exit code $rc"
+echo "Wine: closed by WM_DELETE_WINDOW, exit code 0"
+/usr/lib/wine/wineserver64 -k 2>/dev/null || true
+/usr/lib/wine/wineserver64 -w 2>/dev/null || true
+
+# ---- the same pixels from the X11 program
+if [[ -n "$x11" ]]; then
+  # Its settings go to the work dir, never to the user's.
+  XDG_CONFIG_HOME="$work/config" "$x11" >"$work/x11.log" 2>&1 &
+  native=$!
+  pids+=("$native")
+  read -r nwin nx ny < <(find_gauge 30) || fail "the X11 program's window did not appear"
+  shoot_gauge "$work/x11.png" "$nx" "$ny" 10 >/dev/null || fail "the X11 program's gauge is not drawn as expected"
+  for area in "141x15+$BarLeft+$CpuBarTop:CPU bar" "124x19+0+0:title strip"; do
+    geometry=${area%%:*} name=${area#*:}
+    size=${geometry%%+*} offset=${geometry#*+}
+    ox=${offset%%+*} oy=${offset#*+}
+    convert "$work/wine.png" -crop "$size+$((wx + ox))+$((wy + oy))" +repage "$work/wine-part.png"
+    convert "$work/x11.png" -crop "$size+$((nx + ox))+$((ny + oy))" +repage "$work/x11-part.png"
+    diff=$(compare -metric AE "$work/wine-part.png" "$work/x11-part.png" null: 2>&1) || true
+    [[ "$diff" == 0 ]] || fail "$name differs between Wine and X11 in $diff pixels"
+  done
+  echo "X11: CPU bar and title strip identical to Wine's"
+  "$work/wm_delete" "$nwin"
+  wait_exit "$native" 15 || true
+fi
+
+echo "PASS"

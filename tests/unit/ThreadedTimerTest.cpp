@@ -1,0 +1,145 @@
+#include "SysUtils.h"
+#include "ThdTimer.h"
+#include "ToolkitFixture.h"
+
+namespace {
+
+// Records the virtual instants of its ticks, handler or not.
+class TRecordingTimer : public TThreadedTimer {
+ public:
+  TRecordingTimer(TComponent* owner, headless::THeadlessPlatform& p) : TThreadedTimer(owner), FP(p) {}
+  std::vector<uint64_t> Ticks;
+
+ protected:
+  void DoTick() override {
+    Ticks.push_back(FP.Clock());
+    TThreadedTimer::DoTick();
+  }
+
+ private:
+  headless::THeadlessPlatform& FP;
+};
+
+class ThreadedTimerTest : public ToolkitTest {
+ protected:
+  TComponent Owner{nullptr};
+  std::vector<std::pair<uint64_t, TObject*>> Handled;
+  TNotifyEvent Handler = [this](TObject* sender) { Handled.emplace_back(P.Clock(), sender); };
+
+  // As the form loads it: Interval, then OnTimer, then ThreadPriority.
+  TRecordingTimer* Loaded() {
+    auto* t = new TRecordingTimer(&Owner, P);
+    t->SetInterval(200);
+    t->SetOnTimer(Handler);
+    t->SetThreadPriority(tpLower);
+    // The tick handed over at start runs; the recordings begin after it.
+    P.Advance(0);
+    t->Ticks.clear();
+    Handled.clear();
+    return t;
+  }
+};
+
+TEST_F(ThreadedTimerTest, ANewTimerWakesAtOnceThenEverySecondWithoutAHandler) {
+  auto* t = new TRecordingTimer(&Owner, P);
+  P.Advance(2500);
+  EXPECT_EQ(t->Ticks, (std::vector<uint64_t>{0, 1000, 2000}));
+  EXPECT_TRUE(t->Enabled());
+  EXPECT_EQ(t->Interval(), 1000);
+  EXPECT_EQ(t->ThreadPriority(), tpNormal);
+}
+
+TEST_F(ThreadedTimerTest, ALoadedTimerTicksOnItsIntervalAtItsPriorityWithItselfAsSender) {
+  auto* t = Loaded();
+  P.Advance(650);
+  EXPECT_EQ(t->Ticks, (std::vector<uint64_t>{200, 400, 600}));
+  ASSERT_EQ(Handled.size(), 3u);
+  EXPECT_EQ(Handled[0].second, t);
+  EXPECT_EQ(P.LastThreadPriority(), tpLower);
+}
+
+TEST_F(ThreadedTimerTest, IntervalZeroStopsTheTicksAndANewIntervalStartsThem) {
+  auto* t = Loaded();
+  t->SetInterval(0);
+  P.Advance(1000);
+  EXPECT_TRUE(t->Ticks.empty());
+  t->SetInterval(65535);
+  P.Advance(65535);
+  EXPECT_FALSE(t->Ticks.empty());
+}
+
+TEST_F(ThreadedTimerTest, APauseKeepsTheSleepInProgressAndAsksForNoTick) {
+  auto* t = Loaded();
+  P.Advance(150);
+  t->SetEnabled(false);
+  t->SetEnabled(true);
+  P.Advance(50);
+  EXPECT_EQ(t->Ticks, std::vector<uint64_t>{200}) << "the sleep went on";
+
+  t->SetOnTimer(nullptr);
+  P.Advance(700);
+  EXPECT_EQ(t->Ticks, std::vector<uint64_t>{200}) << "no tick while paused";
+  t->SetOnTimer(Handler);
+  P.Advance(0);
+  EXPECT_EQ(t->Ticks, (std::vector<uint64_t>{200, 900})) << "the sleep ended meanwhile: the tick comes at once";
+}
+
+TEST_F(ThreadedTimerTest, AnIntervalChangeTakesEffectWithTheNextSleep) {
+  auto* t = Loaded();
+  P.Advance(100);
+  t->SetInterval(50);
+  P.Advance(200);
+  EXPECT_EQ(t->Ticks, (std::vector<uint64_t>{200, 250, 300}));
+}
+
+TEST_F(ThreadedTimerTest, ALateWorkerStretchesThePeriodAndTicksNeverOverlap) {
+  auto* t = Loaded();
+  P.SetWorkerLatency(30);
+  P.Advance(700);
+  // The sleep already running keeps its end; later ones come 30 ms late.
+  EXPECT_EQ(t->Ticks, (std::vector<uint64_t>{200, 430, 660}));
+}
+
+TEST_F(ThreadedTimerTest, DestroyingATickingTimerReturnsAtOnceAndNoTickReachesIt) {
+  auto* t = Loaded();
+  P.Advance(199);
+  delete t;
+  P.Advance(1000);
+  EXPECT_TRUE(Handled.empty());
+}
+
+// A worker that hands one call to the GUI thread and waits for it.
+class THandingThread : public TThread {
+ public:
+  explicit THandingThread(bool& ran) : FRan(ran) { Start(); }
+  ~THandingThread() override { StopAndJoin(); }
+  bool Returned = false;
+
+ protected:
+  void Execute() override {
+    Synchronize([this] { FRan = true; });
+    Returned = true;
+  }
+
+ private:
+  bool& FRan;
+};
+
+TEST_F(ThreadedTimerTest, DestroyingAWorkerWaitingForTheGuiThreadCancelsItsCall) {
+  bool ran = false;
+  auto worker = std::make_unique<THandingThread>(ran);
+  P.WaitForWorkers();  // the call is handed over and the worker waits for it
+  worker.reset();      // must not wait for a GUI thread that is busy right here
+  P.Advance(0);        // the handed-over call comes round and does nothing
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(ThreadedTimerTest, AnErrorInTheHandlerIsReportedAndTheTicksGoOn) {
+  auto* t = Loaded();
+  t->SetOnTimer([](TObject*) { throw Exception("tick failed"); });
+  P.Advance(400);
+  EXPECT_EQ(t->Ticks.size(), 2u);
+  EXPECT_EQ(P.MessageBoxes().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "Registry.h"
+
+#include "Consts.h"
+#include "SysUtils.h"
+
+bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
+  std::string path;
+  if (!key.empty() && key.front() == '\\')
+    path = key.substr(1);
+  else if (FCurrentKey && !FCurrentPath.empty())
+    path = key.empty() ? FCurrentPath : FCurrentPath + '\\' + key;
+  else
+    path = key;
+
+  auto opened = plat::Platform().Registry().OpenKey(path, canCreate);
+  if (!opened) return false;
+  FCurrentKey = std::move(opened);
+  FCurrentPath = std::move(path);
+  return true;
+}
+
+void TRegistry::CloseKey() {
+  FCurrentKey.reset();
+  FCurrentPath.clear();
+}
+
+int32_t TRegistry::ReadInteger(const std::string& name) {
+  uint8_t data[4] = {};
+  uint32_t type = REG_NONE;
+  uint32_t size = sizeof data;
+  if (!FCurrentKey || !FCurrentKey->QueryValue(name, type, data, size))
+    throw ERegistryException(Format(SRegGetDataFailed, {name}));
+  if (type != REG_DWORD) throw ERegistryException(Format(SInvalidRegType, {name}));
+  const uint32_t u = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+  return static_cast<int32_t>(u);
+}
+
+void TRegistry::WriteInteger(const std::string& name, int32_t value) {
+  const auto u = static_cast<uint32_t>(value);
+  const uint8_t data[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                           static_cast<uint8_t>(u >> 24)};
+  if (!FCurrentKey || !FCurrentKey->SetValue(name, REG_DWORD, data, sizeof data))
+    throw ERegistryException(Format(SRegSetDataFailed, {name}));
+}
