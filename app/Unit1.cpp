@@ -51,6 +51,13 @@ void TForm1::FormCreate(TObject*) {
   // The top-left corner, not the centre, goes to the middle, two thirds down; unclamped.
   Form1->SetTop(Screen->Height() * 2 / 3);
   Form1->SetLeft(Screen->Width() / 2);
+  ApplyWindowOutline();
+  // A damaged saved place is reported, but must not leave the bars unplaced for the run.
+  try {
+    LoadPosition();
+  } catch (...) {
+    Application->HandleException(std::current_exception());
+  }
 
   for (int i = 1; i <= 20; ++i) {
     const int left = BarLeft + SegmentPitch * (i - 1);
@@ -89,15 +96,37 @@ void TForm1::Button1Click(TObject*) {
 
 void TForm1::Timer2Timer(TObject*) {}
 
-void TForm1::FormClose(TObject*, TCloseAction&) {}
+void TForm1::FormClose(TObject*, TCloseAction&) {
+  // A place that cannot be written is reported, and the program still ends.
+  try {
+    SavePosition();
+  } catch (...) {
+    Application->HandleException(std::current_exception());
+  }
+}
 
-void TForm1::Image6MouseDown(TObject*, TMouseButton, TShiftState, int, int) {}
+void TForm1::ApplyWindowOutline() {
+  const int W = Form1->Width(), H = Form1->Height();
+  const int w = Image6->Width(), h = Image6->Height();
+  Form1->SetOutline({{0, 0}, {0, H}, {W, H}, {W, h}, {w, h}, {w, 0}});
+}
 
-void TForm1::Label2Click(TObject*) {}
+void TForm1::Image6MouseDown(TObject*, TMouseButton button, TShiftState, int, int) {
+  if (button != mbLeft) return;
+  // The system's move takes the pointer over from here.
+  ReleaseCapture();
+  Form1->BeginMoveDrag();
+}
 
-void TForm1::Label3Click(TObject*) {}
+void TForm1::Label2Click(TObject*) { Close(); }
 
-void TForm1::TopMost1Click(TObject*) {}
+void TForm1::Label3Click(TObject*) { Application->Minimize(); }
+
+void TForm1::TopMost1Click(TObject*) {
+  SetFormStyle(fsStayOnTop);
+  // Becoming topmost may replace the native window, which loses its shape.
+  ApplyWindowOutline();
+}
 
 void TForm1::ThreadedTimer1Timer(TObject*) {
   // Every other tick starts the stopwatch; the tick after it reads the span.

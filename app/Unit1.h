@@ -55,6 +55,12 @@ class TForm1 : public TForm {
   void SpeedButton1Click(TObject* sender);
   void ThreadedTimer1Timer(TObject* sender);
 
+  // Gives the window its L shape: the title strip over the full-width body.
+  void ApplyWindowOutline();
+  // The window's place in the user's registry: read at creation, written at every close.
+  void LoadPosition();
+  void SavePosition();
+
   // Segments 1..20 of the CPU bar (Shape1..Shape20) and of the memory bar (Shape21..Shape40).
   const std::array<TShape*, 20>& CpuBar() const { return FCpuBar; }
   const std::array<TShape*, 20>& MemBar() const { return FMemBar; }

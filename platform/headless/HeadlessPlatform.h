@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,7 @@ class THeadlessPlatform : public plat::TPlatform {
   // A move drag in progress: the pointer's screen place and the window's at its start.
   std::optional<std::pair<plat::TPoint, plat::TPoint>> FDrag;
   plat::TPoint FPointer;
+  std::set<plat::TMouseButton> FPressed;
   // Worker scheduling: FClock is written under FSched, since workers read it for deadlines.
   std::mutex FSched;
   std::condition_variable FSchedCv;

@@ -286,6 +286,7 @@ bool THeadlessPlatform::InsideWindow(int x, int y) const {
 void THeadlessPlatform::MouseDown(plat::TMouseButton button, int x, int y) {
   if (!InsideWindow(x, y) || FMenuOpen) return;
   FPointer = {FWindow->FLeft + x, FWindow->FTop + y};
+  FPressed.insert(button);
   FWindow->FDragRequested = false;
   FWindow->FEvents.MouseDown(button, x, y);
   FlushPaint();
@@ -316,11 +317,16 @@ void THeadlessPlatform::MouseMove(int x, int y) {
 
 void THeadlessPlatform::MouseUp(plat::TMouseButton button, int x, int y) {
   if (FDrag) {
-    if (button == plat::mbLeft) FDrag.reset();
+    if (button == plat::mbLeft) {
+      FDrag.reset();
+      FPressed.erase(button);
+    }
     return;
   }
   if (!FWindow || FMenuOpen) return;
   // A window that took the press gets the release wherever it is; otherwise only inside.
+  const bool pressed = FPressed.erase(button) > 0;
+  if (!pressed && !InsideWindow(x, y)) return;
   FWindow->FEvents.MouseUp(button, x, y);
   FlushPaint();
 }

@@ -59,7 +59,7 @@ class TX11Platform : public TPlatform {
   TLoop FLoop{FDisplay};
   posix::TMemoryReader FMemory;
   posix::TProcessorReader FProcessor;
-  posix::TNullRegistryStore FRegistry;
+  posix::TFileRegistryStore FRegistry;
   std::unique_ptr<TFont> FUiFont;
   std::string FTitle;
   TX11Window* FMainWindow = nullptr;

@@ -3,9 +3,9 @@
 #
 # Runs the Windows program under Wine on its own Xvfb, in a fresh Wine prefix inside the work
 # dir (so the user's own Wine registry is never touched): the main window must appear at the
-# default place with the gauge's size, its bars and title strip must be drawn pixel for pixel,
-# and a close request from the X side must end the program with exit code 0. Given the X11
-# program as well, the CPU bar and the title strip must come out identical on both.
+# default place with the gauge's size and L-shaped, its bars and title strip must be drawn
+# pixel for pixel, and a close request from the X side must end the program with exit code 0.
+# Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
 exe=$(realpath "${1:?64-bit pulsegrid.exe}")
@@ -130,6 +130,11 @@ check_gauge() {  # shot x y
   # The title strip's yellow band, between the close mark and the name: red and blue in place.
   strip=$(pixels "$shot" $((x + 22)) $((y + 8)) 1 1 | awk '{ print $3 }')
   [[ "$strip" == "#FFCB00" ]] || { echo "title strip: $strip where #FFCB00 belongs" >&2; return 1; }
+  # The outline: right of the title strip the screen shows through, as it does beside the window.
+  local outside corner
+  outside=$(pixels "$shot" $((x - 1)) "$y" 1 1 | awk '{ print $3 }')
+  corner=$(pixels "$shot" $((x + 124)) "$y" 150 19 | awk -v want="$outside" '$3 != want { n++ } END { print n + 0 }')
+  ((corner == 0)) || { echo "outline: $corner pixels of the cut-away corner belong to the window" >&2; return 1; }
   echo "$cpu $mem"
 }
 

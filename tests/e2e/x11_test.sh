@@ -56,6 +56,21 @@ for i in $(seq 0 19); do
 done
 [[ $(pixel 247 52) == 00ff00 ]] || fail "CPU segment 20 green: $(pixel 247 52)"
 
+# The corner right of the title strip is not part of the window: the root shows through.
+window_at_corner=$(xdotool mousemove $(( x + 200 )) $(( y + 5 )) getmouselocation --shell | awk -F= '/WINDOW/ {print $2}')
+[[ "$window_at_corner" != "$window" ]] || fail "the cut-away corner belongs to the window"
+
+# Drag by the title strip; the place is saved at close and restored at the next start.
+xdotool mousemove $(( x + 60 )) $(( y + 10 )); sleep 0.2
+xdotool mousedown 1; sleep 0.3
+xdotool mousemove $(( x + 110 )) $(( y + 20 )); sleep 0.2
+xdotool mousemove $(( x + 160 )) $(( y + 40 )); sleep 0.2
+xdotool mouseup 1; sleep 0.3
+moved=$(xwininfo -id "$window")
+mx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$moved")
+my=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$moved")
+[[ "$mx,$my" == "$(( x + 100 )),$(( y + 30 ))" ]] || fail "dragged to $mx,$my"
+
 "$wm_delete" "$window"
 for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.05; done
 if kill -0 "$gauge" 2>/dev/null; then fail "still running after the close request"; fi
@@ -65,4 +80,23 @@ code=$?
 set -e
 gauge=
 [[ $code -eq 0 ]] || fail "exit code $code"
-echo "ok: window $w x $h at $x,$y, bars on screen, closed with code 0"
+grep -qi '"l"=dword:0*'"$(printf '%x' "$mx")" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" || fail "left not saved"
+grep -qi '"t"=dword:0*'"$(printf '%x' "$my")" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" || fail "top not saved"
+
+"$program" &
+gauge=$!
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1 || true)
+  [[ -n "$window" ]] && break
+  sleep 0.05
+done
+again=$(xwininfo -id "$window")
+ax=$(awk '/Absolute upper-left X/ {print $4}' <<<"$again")
+ay=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$again")
+[[ "$ax,$ay" == "$mx,$my" ]] || fail "reopened at $ax,$ay, not $mx,$my"
+"$wm_delete" "$window"
+for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.05; done
+wait "$gauge" || fail "second run's exit code"
+gauge=
+echo "ok: window $w x $h at $x,$y, L-shaped, bars on screen, dragged, saved, reopened in place"
