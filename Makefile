@@ -8,8 +8,10 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev li
                   libpng-dev fonts-ipafont-gothic
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xdotool
+WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
+                    binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test build configure sim clean
+.PHONY: run test build configure windows sim clean
 
 run:
 	@scripts/deps.sh $(RUN_PACKAGES)
@@ -17,12 +19,17 @@ run:
 	@scripts/run.sh $(BUILD)/platform/x11/pulsegrid $(BUILD)/screenshot.png
 
 test:
-	@scripts/deps.sh $(TEST_PACKAGES)
-	@$(MAKE) --no-print-directory build
+	@scripts/deps.sh $(TEST_PACKAGES) $(WINDOWS_PACKAGES)
+	@scripts/windows.sh
+	@$(MAKE) --no-print-directory build WINE_EXE=$(CURDIR)/$(BUILD)/windows/x86_64/pulsegrid.exe
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The 32- and 64-bit Windows programs, in build/windows/<arch>/pulsegrid.exe.
+windows:
+	@scripts/windows.sh
+
 configure:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPULSEGRID_WINE_EXE=$(WINE_EXE) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

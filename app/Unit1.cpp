@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "DateUtils.h"
 #include "Platform.h"
 #include "SysUtils.h"
 
@@ -91,10 +92,30 @@ void TForm1::Timer1Timer(TObject*) {
 }
 
 void TForm1::Button1Click(TObject*) {
+  // The greeting's dates are written year/month/day and are read that way, whatever the
+  // user's regional settings.
+  static const TFormatSettings WrittenAs{'/', "yy/MM/dd"};
+  int32_t dayCount = StrToDate("97/12/25", WrittenAs) - Date();
+  if (dayCount < 0) dayCount = StrToDate("98/12/25", WrittenAs) - Date();
+  if (dayCount == 1) {
+    Image5->SetVisible(true);
+    Timer2->SetEnabled(true);
+  }
+  // Every Christmas Eve, not only those of the two target years.
+  if (StrToDate("12/24", WrittenAs) == Date()) {
+    Image5->SetVisible(true);
+    Timer2->SetEnabled(true);
+  }
+
   if (MemLevelRead) ShowLevel(MemBar(), MemLevel);
 }
 
-void TForm1::Timer2Timer(TObject*) {}
+void TForm1::Timer2Timer(TObject*) {
+  TImage* frame = XmasFrame == 0 ? Image3 : Image4;
+  BitBlt(Image5->Picture(), 0, 0, 22, 30, frame->Picture(), 0, 0, SRCCOPY);
+  Image5->Refresh();
+  XmasFrame = XmasFrame == 0 ? 1 : 0;
+}
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
   // A place that cannot be written is reported, and the program still ends.

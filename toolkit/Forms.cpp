@@ -33,6 +33,7 @@ void ReleaseCapture() { GCapture = nullptr; }
 TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm() {
+  CancelHint();
   // Controls go first, while the form they paint into still exists.
   MarkDestroying();
   DestroyComponents();
@@ -147,6 +148,10 @@ void TForm::InsertControl(TControl* control) {
 
 void TForm::RemoveControl(TControl* control) {
   std::erase(FControls, control);
+  if (FHintControl == control) {
+    CancelHint();
+    FHintControl = nullptr;
+  }
   if (GCapture == control) GCapture = nullptr;
   if (GClicked == control) GClicked = nullptr;
   if (control->Visible()) Invalidate(control->BoundsRect());
@@ -165,6 +170,7 @@ void TForm::Notification(TComponent* component, TOperation operation) {
 
 void TForm::MouseDown(TMouseButton button, int x, int y) {
   FButtons |= ButtonFlag(button);
+  CancelHint();
   Application->Dispatch([&] {
     TControl* control = ControlAt(x, y);
     if (button == mbLeft) {
@@ -192,9 +198,44 @@ void TForm::MouseUp(TMouseButton button, int x, int y) {
   });
 }
 
-void TForm::MouseMove(int, int) {}
+void TForm::MouseMove(int x, int y) { HintMouseMove(x, y); }
 
-void TForm::MouseLeave() {}
+void TForm::MouseLeave() {
+  CancelHint();
+  FHintControl = nullptr;
+}
+
+void TForm::HintMouseMove(int x, int y) {
+  TControl* control = ControlAt(x, y);
+  FHintPoint = {x, y};
+  if (control == FHintControl) return;
+  CancelHint();
+  FHintControl = control;
+  if (control && control->HintEnabled() && !control->Hint().empty())
+    FHintTimer = plat::Platform().SetTimer(HintPause, [this] { HintTimerFired(); });
+}
+
+void TForm::HintTimerFired() {
+  plat::Platform().KillTimer(FHintTimer);
+  FHintTimer = 0;
+  if (!FWindow || !FHintControl) return;
+  if (FHintShown) {
+    FWindow->ShowHint("", 0, 0);
+    FHintShown = false;
+    return;
+  }
+  // Below the pointer, as tooltips sit.
+  FWindow->ShowHint(FHintControl->Hint(), FLeft + FHintPoint.X, FTop + FHintPoint.Y + 20);
+  FHintShown = true;
+  FHintTimer = plat::Platform().SetTimer(HintHidePause, [this] { HintTimerFired(); });
+}
+
+void TForm::CancelHint() {
+  if (FHintTimer) plat::Platform().KillTimer(FHintTimer);
+  FHintTimer = 0;
+  if (FHintShown && FWindow) FWindow->ShowHint("", 0, 0);
+  FHintShown = false;
+}
 
 void TForm::Moved(int left, int top) {
   FLeft = left;

@@ -98,6 +98,11 @@ class TForm : public TComponent, private plat::IWindowEvents {
   void Paint(const plat::TRect& rect) override;
 
   void PaintRect(const plat::TRect& rect);
+  // Tooltips: a control's hint shows after the pointer rests on it, and goes after a while,
+  // when the pointer leaves it, or when a button is pressed.
+  void HintMouseMove(int x, int y);
+  void CancelHint();
+  void HintTimerFired();
 
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   std::string FCaption;
@@ -113,6 +118,14 @@ class TForm : public TComponent, private plat::IWindowEvents {
   plat::TRect FInvalid;
   std::vector<TControl*> FControls;
   TShiftState FButtons = 0;
+  TControl* FHintControl = nullptr;
+  plat::TPoint FHintPoint;
+  bool FHintShown = false;
+  uint32_t FHintTimer = 0;
+
+ public:
+  static constexpr uint32_t HintPause = 500;
+  static constexpr uint32_t HintHidePause = 2500;
 };
 
 class TApplication : public TComponent {

@@ -179,6 +179,7 @@ class THeadlessPlatform : public plat::TPlatform {
   std::optional<std::pair<plat::TPoint, plat::TPoint>> FDrag;
   plat::TPoint FPointer;
   std::set<plat::TMouseButton> FPressed;
+  bool FPointerInside = false;
   // Worker scheduling: FClock is written under FSched, since workers read it for deadlines.
   std::mutex FSched;
   std::condition_variable FSchedCv;

@@ -310,7 +310,12 @@ void THeadlessPlatform::MouseMove(int x, int y) {
     return;
   }
   if (InsideWindow(x, y)) {
+    FPointerInside = true;
     FWindow->FEvents.MouseMove(x, y);
+    FlushPaint();
+  } else if (FPointerInside) {
+    FPointerInside = false;
+    FWindow->FEvents.MouseLeave();
     FlushPaint();
   }
 }
