@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <climits>
+#include <algorithm>
 #include <cmath>
 
 #include "DateUtils.h"
@@ -154,12 +155,23 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
   SetTag(1 - Tag());
   if (Tag() == 0) {
     StopWatch1->Start();
+    FCpuTimesAtStart = plat::Platform().ProcessorTimes();
     return;
   }
   const bool measured = StopWatch1->Running();
   StopWatch1->Stop();
   const int64_t d = static_cast<int64_t>(StopWatch1->ElapsedTime()) - 200;
   long double percentage = std::nearbyint(d * (1.0L / 60) * 100);
+  // A low-priority thread wakes late only when every processor is starved, and on some
+  // systems hardly ever: the share of time the system counts as busy is read as well.
+  if (measured) {
+    const plat::TProcessorTimes now = plat::Platform().ProcessorTimes();
+    if (now.Total > FCpuTimesAtStart.Total && now.Busy >= FCpuTimesAtStart.Busy) {
+      const long double busy = static_cast<long double>(now.Busy - FCpuTimesAtStart.Busy) /
+                               static_cast<long double>(now.Total - FCpuTimesAtStart.Total) * 100;
+      percentage = std::max(percentage, std::nearbyint(busy));
+    }
+  }
   // A span too long for the 32-bit figure, or one so long that the signed millisecond count
   // wrapped, is a full load.
   if (percentage > 100 || percentage < INT32_MIN) percentage = 100;

@@ -70,6 +70,8 @@ class TForm1 : public TForm {
   void LoadDesign();
 
   std::array<TShape*, 20> FCpuBar{};
+  // Processor times when the stopwatch started, to set the busy share beside the lateness.
+  plat::TProcessorTimes FCpuTimesAtStart;
   std::array<TShape*, 20> FMemBar{};
 };
 

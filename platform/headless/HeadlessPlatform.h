@@ -61,7 +61,8 @@ class THeadlessPlatform : public plat::TPlatform {
   // ---- set-up and driving (GUI thread)
   void SetScreenSize(int width, int height) { FScreen = {width, height}; }
   void SetMemory(uint64_t total, uint64_t avail) { FMemory = {total, avail}; }
-  void SetProcessorTimes(plat::TProcessorTimes times) { FCpu = times; }
+  // The share of processor time spent busy from now on, in percent; times accrue with the clock.
+  void SetProcessorBusy(uint32_t percent);
   // The local date and time at the current virtual instant; it runs on with virtual time.
   void SetNow(const plat::TLocalDateTime& now);
   void SetDateSettings(const plat::TDateSettings& settings) { FDateSettings = settings; }
@@ -124,7 +125,7 @@ class THeadlessPlatform : public plat::TPlatform {
   std::unique_ptr<plat::IEvent> NewEvent(bool manualReset, bool initialState) override;
   plat::TPoint ScreenSize() override { return FScreen; }
   plat::TMemoryStatus MemoryStatus() override { return FMemory; }
-  plat::TProcessorTimes ProcessorTimes() override { return FCpu; }
+  plat::TProcessorTimes ProcessorTimes() override;
   uint32_t TickCount() override { return FTickBase + static_cast<uint32_t>(FClock); }
   plat::TLocalDateTime Now() override;
   plat::TDateSettings DateSettings() override { return FDateSettings; }
@@ -155,7 +156,10 @@ class THeadlessPlatform : public plat::TPlatform {
 
   plat::TPoint FScreen{1024, 768};
   plat::TMemoryStatus FMemory{64ull << 20, 32ull << 20};
-  plat::TProcessorTimes FCpu;
+  // Busy time accrued up to FBusyClock, and the share since then.
+  uint64_t FBusyBase = 0;
+  uint64_t FBusyClock = 0;
+  uint32_t FBusyPercent = 0;
   plat::TDateSettings FDateSettings;
   plat::TLocalDateTime FNowBase{2026, 12, 15, 12, 0, 0, 0};
   uint64_t FNowBaseClock = 0;

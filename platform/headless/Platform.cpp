@@ -125,6 +125,17 @@ void THeadlessPlatform::WaitForWorkers() {
   FSchedCv.wait(lock, [this] { return FRunning == 0; });
 }
 
+void THeadlessPlatform::SetProcessorBusy(uint32_t percent) {
+  FBusyBase = ProcessorTimes().Busy;
+  FBusyClock = FClock;
+  FBusyPercent = percent;
+}
+
+plat::TProcessorTimes THeadlessPlatform::ProcessorTimes() {
+  // In hundredths of a millisecond, so that any whole percentage accrues exactly.
+  return {FBusyBase + (FClock - FBusyClock) * FBusyPercent, FClock * 100};
+}
+
 void THeadlessPlatform::SetNow(const plat::TLocalDateTime& now) {
   FNowBase = now;
   FNowBaseClock = FClock;

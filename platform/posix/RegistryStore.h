@@ -33,10 +33,4 @@ class TFileRegistryStore : public IRegistryStore {
   TRegKeys FKeys;  // as last read or written
 };
 
-// No key can be opened: the program runs with its defaults and saves nothing.
-class TNullRegistryStore : public IRegistryStore {
- public:
-  std::unique_ptr<IRegistryKey> OpenKey(const std::string&, bool) override { return nullptr; }
-};
-
 }  // namespace plat::posix

@@ -87,3 +87,37 @@ TEST(CpuGauge, BothBarsLightTheSameSegmentsForTheSameLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TBusyCase {
+  uint32_t BusyPercent;
+  uint32_t Lateness;
+  int Lit;
+};
+
+TEST(CpuGauge, TheBusyShareTheSystemCountsRaisesTheReading) {
+  const std::vector<TBusyCase> cases = {
+      {0, 0, 1},      // idle
+      {50, 0, 10},    // half the processors busy, the worker on time
+      {87, 0, 17},    // 7/8 busy: the lateness alone would read 0 %
+      {100, 0, 20},
+      {10, 30, 10},   // the larger of the two wins
+  };
+  for (const auto& c : cases) {
+    TProgramRun run;
+    run.Platform.SetProcessorBusy(c.BusyPercent);
+    run.Platform.SetWorkerLatency(c.Lateness);
+    run.Run([&] {
+      run.Platform.Advance(3 * (200 + c.Lateness));
+      EXPECT_EQ(LitCpuSegments(), c.Lit) << c.BusyPercent << "% busy, " << c.Lateness << " ms late";
+      // When the load stops, the bar falls back to one segment.
+      run.Platform.SetProcessorBusy(0);
+      run.Platform.SetWorkerLatency(0);
+      run.Platform.Advance(2000);
+      EXPECT_EQ(LitCpuSegments(), 1);
+    });
+  }
+}
+
+}  // namespace

@@ -3,8 +3,10 @@
 #
 # Runs the Windows program under Wine on its own Xvfb, in a fresh Wine prefix inside the work
 # dir (so the user's own Wine registry is never touched): the main window must appear at the
-# default place with the gauge's size and L-shaped, its bars and title strip must be drawn
-# pixel for pixel, and a close request from the X side must end the program with exit code 0.
+# default place with the gauge's size and L-shaped, its art, bars and title strip drawn pixel
+# for pixel. A drag by the title strip must move it, a click on the close mark must end the
+# program with exit code 0 and leave the new place in the registry, and the next start must
+# open there and end with code 0 on a close request from the X side.
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
@@ -17,6 +19,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 readonly ScreenW=1280 ScreenH=1024
 readonly WinW=274 WinH=112
 readonly CpuBarTop=45 MemBarTop=72 BarLeft=108
+# The root's colour: whatever shows through the cut-away corner must be this.
+readonly Backdrop="#2A6F9B"
+readonly Art="$here/../../app/resources"
+readonly SettingsKey='HKCU\Software\tarnwick\vessk'
 # Greens of segments 1..20.
 readonly Greens="50 56 62 68 74 80 86 92 98 A4 B0 B6 C2 C8 D4 E0 E6 F2 F9 FF"
 
@@ -30,6 +36,11 @@ fail() {
 }
 
 pids=()
+forget() {  # pid: reaped, so its number may be someone else's by the time we clean up
+  local kept=() pid
+  for pid in "${pids[@]}"; do [[ "$pid" == "$1" ]] || kept+=("$pid"); done
+  pids=("${kept[@]}")
+}
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   if [[ -d "$work/prefix" ]]; then WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true; fi
@@ -38,8 +49,8 @@ trap cleanup EXIT
 
 # ---- an X server of our own, on a display nobody else uses
 display=""
-for i in $(seq 0 7); do
-  n=$((72 + ($$ + i) % 8))
+for i in $(seq 0 9); do
+  n=$((80 + ($$ + i) % 10))
   [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
   Xvfb ":$n" -screen 0 ${ScreenW}x${ScreenH}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
@@ -54,8 +65,18 @@ for i in $(seq 0 7); do
     break
   fi
 done
-[[ -n "$display" ]] || fail "no free X display between :72 and :79"
+[[ -n "$display" ]] || fail "no free X display between :80 and :89"
 export DISPLAY=$display
+
+# A plain root of a colour the gauge's art never fills a whole corner with.
+convert -size 8x8 "xc:$Backdrop" "$work/backdrop.png"
+display -window root "$work/backdrop.png" >/dev/null 2>&1 || true
+for _ in $(seq 50); do
+  root=$(import -window root -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1 || true)
+  [[ "$root" == "$Backdrop" ]] && break
+  sleep 0.1
+done
+[[ "$root" == "$Backdrop" ]] || fail "the root window shows $root, not the backdrop $Backdrop"
 
 cc -O1 -o "$work/wm_delete" "$here/wm_delete.c" -lX11 || fail "cannot build the close helper"
 
@@ -130,24 +151,87 @@ check_gauge() {  # shot x y
   # The title strip's yellow band, between the close mark and the name: red and blue in place.
   strip=$(pixels "$shot" $((x + 22)) $((y + 8)) 1 1 | awk '{ print $3 }')
   [[ "$strip" == "#FFCB00" ]] || { echo "title strip: $strip where #FFCB00 belongs" >&2; return 1; }
-  # The outline: right of the title strip the screen shows through, as it does beside the window.
-  local outside corner
-  outside=$(pixels "$shot" $((x - 1)) "$y" 1 1 | awk '{ print $3 }')
-  corner=$(pixels "$shot" $((x + 124)) "$y" 150 19 | awk -v want="$outside" '$3 != want { n++ } END { print n + 0 }')
-  ((corner == 0)) || { echo "outline: $corner pixels of the cut-away corner belong to the window" >&2; return 1; }
+  check_art "$shot" "$x" "$y" || return 1
   echo "$cpu $mem"
 }
 
-# Screenshots until the gauge is drawn (or the time runs out); the last one is checked.
-shoot_gauge() {  # shot x y seconds
-  local deadline=$((SECONDS + $4))
+# The pictures and the outline of the gauge at x, y: the title strip and the body are their
+# art pixel for pixel, except where the program draws on them (the bars, the memory size, the
+# Christmas Eve greeting); right of the title strip the backdrop shows through.
+check_art() {  # shot x y
+  local shot=$1 x=$2 y=$3 masks diff corner
+  masks=(-fill magenta -draw "rectangle $BarLeft,$CpuBarTop $((BarLeft + 140)),$((CpuBarTop + 14))"
+         -draw "rectangle $BarLeft,$MemBarTop $((BarLeft + 140)),$((MemBarTop + 14))"
+         -draw "rectangle 24,79 95,89" -draw "rectangle 252,82 273,111" -draw "rectangle 124,0 273,18")
+  convert "$shot" -crop "${WinW}x${WinH}+$x+$y" +repage -alpha off "${masks[@]}" "$shot.window.png"
+  convert -size "${WinW}x${WinH}" xc:magenta "$Art/TitleStrip.bmp" -geometry +0+0 -composite \
+    "$Art/Body.bmp" -geometry +0+19 -composite -alpha off "${masks[@]}" "$shot.art.png"
+  diff=$(compare -metric AE "$shot.window.png" "$shot.art.png" null: 2>&1) || true
+  [[ "$diff" == 0 ]] || { echo "art: $diff pixels differ from the title strip and body pictures" >&2; return 1; }
+  corner=$(pixels "$shot" $((x + 124)) "$y" 150 19 | awk -v want="$Backdrop" '$3 != want { n++ } END { print n + 0 }')
+  ((corner == 0)) || { echo "outline: $corner pixels of the cut-away corner do not show the backdrop" >&2; return 1; }
+}
+
+# Screenshots until a check passes (or the time runs out); the last one is checked aloud.
+shoot() {  # check shot x y seconds
+  local deadline=$((SECONDS + $5))
   while :; do
-    import -window root "$1"
-    if check_gauge "$1" "$2" "$3" 2>/dev/null; then return 0; fi
+    import -window root "$2"
+    if "$1" "$2" "$3" "$4" 2>>"$work/shoot.log"; then return 0; fi; echo "$SECONDS ---" >>"$work/shoot.log"; cp "$2" "$2.$SECONDS.png"
     ((SECONDS < deadline)) || break
     sleep 0.3
   done
-  check_gauge "$1" "$2" "$3"
+  "$1" "$2" "$3" "$4"
+}
+shoot_gauge() { shoot check_gauge "$@"; }
+
+# The window's place on the screen, as "x y".
+place() {  # window
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } END { print x, y }'
+}
+
+# Waits up to $3 s for the window to be at x y ($2); prints where it is in the end.
+wait_place() {  # window "x y" seconds
+  local deadline=$((SECONDS + $3)) at
+  while :; do
+    at=$(place "$1" 2>/dev/null || true)
+    [[ "$at" == "$2" ]] && break
+    ((SECONDS < deadline)) || break
+    sleep 0.2
+  done
+  echo "$at"
+  [[ "$at" == "$2" ]]
+}
+
+# A press, moves and a release of the left button, the way a hand drags: the steps give the
+# system's move loop pointer motion to follow.
+drag() {  # from-x from-y by-x by-y
+  local steps=5 i
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool mousedown 1; sleep 0.3
+  for i in $(seq $steps); do
+    xdotool mousemove $(($1 + $3 * i / steps)) $(($2 + $4 * i / steps)); sleep 0.15
+  done
+  sleep 0.2
+  xdotool mouseup 1
+}
+
+click() {  # x y
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool mousedown 1; sleep 0.2
+  xdotool mouseup 1
+}
+
+# The saved place as "l t", both read back from the prefix's registry as REG_DWORDs.
+saved_place() {
+  local out l t
+  out=$(timeout 60 /usr/lib/wine/wine64 reg query "$SettingsKey" 2>"$work/reg.log" | tr -d '\r') ||
+    { echo "reg query $SettingsKey failed (see $work/reg.log)" >&2; return 1; }
+  echo "$out" >"$work/reg.txt"
+  l=$(awk '$1 == "l" && $2 == "REG_DWORD" { print $3 }' <<<"$out")
+  t=$(awk '$1 == "t" && $2 == "REG_DWORD" { print $3 }' <<<"$out")
+  [[ "$l" == 0x* && "$t" == 0x* ]] || { echo "no REG_DWORD values l and t in $SettingsKey (see $work/reg.txt)" >&2; return 1; }
+  echo $((l)) $((t))
 }
 
 # Waits up to $2 s for a child process to end and puts its exit code in $rc. Not in a
@@ -179,9 +263,36 @@ echo "Wine: window $win at $wx,$wy, ${WinW}x${WinH}"
 levels=$(shoot_gauge "$work/wine.png" "$wx" "$wy" 10) || fail "the gauge is not drawn as it should be (see $work/wine.png)"
 echo "Wine: bars drawn, lit segments (CPU, memory): $levels"
 
-"$work/wm_delete" "$win"
-wait_exit "$program" 30 || fail "the program did not end within 30 s of the close request"
-[[ "$rc" == 0 ]] || fail "the program ended with exit code $rc"
+# ---- dragged by the title strip, closed by its close mark: the new place is saved
+readonly DragX=100 DragY=30
+drag $((wx + 60)) $((wy + 10)) $DragX $DragY
+mx=$((wx + DragX)) my=$((wy + DragY))
+at=$(wait_place "$win" "$mx $my" 10) || fail "dragged by the title strip by $DragX,$DragY: window at ${at/ /,}, expected $mx,$my"
+echo "Wine: dragged by the title strip to $mx,$my"
+
+click $((mx + 8)) $((my + 8))
+wait_exit "$program" 30 || fail "the program did not end within 30 s of a click on the close mark"
+forget "$program"
+[[ "$rc" == 0 ]] || fail "closed by its close mark, the program ended with exit code $rc"
+echo "Wine: closed by its close mark, exit code 0"
+
+saved=$(saved_place) || fail "the place was not saved"
+[[ "$saved" == "$mx $my" ]] || fail "saved place ${saved/ /,}, expected $mx,$my"
+echo "Wine: saved l, t = $mx, $my"
+
+# ---- the next start opens where the last one was left
+/usr/lib/wine/wine64 "$exe" >"$work/wine2.log" 2>&1 &
+program=$!
+pids+=("$program")
+read -r win2 _ _ < <(find_gauge 30) || fail "on the second start, no ${WinW}x${WinH} window titled PULSEGRID appeared"
+at=$(wait_place "$win2" "$mx $my" 5) || fail "the second start opened at ${at/ /,}, not at the saved $mx,$my"
+shoot check_art "$work/wine2.png" "$mx" "$my" 10 || fail "on the second start the gauge is not drawn as it should be (see $work/wine2.png)"
+echo "Wine: second start at $mx,$my, drawn"
+
+"$work/wm_delete" "$win2"
+wait_exit "$program" 30 || fail "the second start did not end within 30 s of the close request"
+forget "$program"
+[[ "$rc" == 0 ]] || fail "the second start ended with exit code $rc"
 echo "Wine: closed by WM_DELETE_WINDOW, exit code 0"
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true

@@ -23,6 +23,16 @@ struct TSetMemory {
   uint64_t Avail = 0;
 };
 
+// The processor's busy share, in percent, from now on.
+struct TSetCpuBusy {
+  uint32_t Percent = 0;
+};
+
+// How late the worker thread wakes after each sleep: a starved low-priority thread.
+struct TSetLateness {
+  uint32_t Ms = 0;
+};
+
 struct TSetNow {
   plat::TLocalDateTime When;
 };
@@ -85,7 +95,7 @@ struct TExpect {
   std::string Value;
 };
 
-using TAction = std::variant<TSetScreen, TSetMemory, TSetNow, TSetDateFormat, TSetRegistryDword, TSetRegistryString,
+using TAction = std::variant<TSetScreen, TSetMemory, TSetCpuBusy, TSetLateness, TSetNow, TSetDateFormat, TSetRegistryDword, TSetRegistryString,
                              TInjectFault, TStart, TAdvance, TMouseInput, TChooseMenu, TCloseRequest, TRestore,
                              TPrint, TSnapshot, TExpect>;
 

@@ -124,6 +124,16 @@ TAction ParseAction(const std::string& verb, const TLineParser& p) {
     p.ExpectArgs(2, "TOTAL AVAIL (bytes)");
     return TSetMemory{p.Number<uint64_t>(a[0], "total"), p.Number<uint64_t>(a[1], "available")};
   }
+  if (verb == "cpu-busy") {
+    p.ExpectArgs(1, "PERCENT");
+    const auto percent = p.Number<uint32_t>(a[0], "percent");
+    if (percent > 100) p.Fail("the busy share is a percentage from 0 to 100: " + a[0]);
+    return TSetCpuBusy{percent};
+  }
+  if (verb == "lateness") {
+    p.ExpectArgs(1, "MS");
+    return TSetLateness{p.Number<uint32_t>(a[0], "lateness")};
+  }
   if (verb == "now") {
     p.ExpectArgs(2, "YYYY-MM-DD HH:MM:SS");
     return TSetNow{p.DateTime(a[0], a[1])};

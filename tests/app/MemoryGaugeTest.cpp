@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "ProgramRun.h"
+#include "Unit1.h"
+
+namespace {
+
+struct TLevelCase {
+  uint64_t Total, Avail;
+  int32_t Level;
+};
+
+TEST(MemoryGauge, TheLevelIsTheShareInUseInTwentiethsWithHalvesToEven) {
+  const uint64_t t = 40ull << 28;  // 10 GiB: counts beyond 32 bits, and a multiple of 40
+  const std::vector<TLevelCase> cases = {
+      {67108864, 16777216, 15},  // a quarter free
+      {t, t / 8 * 7, 2},         // 1/8 in use: 2.5 goes to 2
+      {t, t / 8 * 5, 8},         // 3/8: 7.5 goes to 8
+      {t, t / 8 * 3, 12},        // 5/8: 12.5 goes to 12
+      {t, t / 8, 18},            // 7/8: 17.5 goes to 18
+      {t, t / 40 * 39, 0},       // 2.5 % in use
+      {t, t, 0},
+      {t, t / 40, 20},           // 97.5 %
+      {t, 0, 20},
+      {4000000000ull, 1000000000ull, 15},
+  };
+  for (const auto& c : cases) {
+    TProgramRun run;
+    run.Platform.SetMemory(c.Total, c.Avail);
+    run.Run([&] {
+      run.Platform.Advance(10);
+      EXPECT_EQ(MemLevel, c.Level) << c.Total << " " << c.Avail;
+      int lit = 0;
+      for (TShape* s : Form1->MemBar()) lit += s->Visible();
+      EXPECT_EQ(lit, std::clamp(c.Level, 1, 20));
+    });
+  }
+}
+
+TEST(MemoryGauge, TheLabelGivesTheTotalInWholeMillionsOrThousandsOfMillions) {
+  const std::vector<std::pair<uint64_t, const char*>> cases = {
+      {8388608, "8 MBytes"},          {33554432, "33 MBytes"},
+      {67108864, "67 MBytes"},        {134217728, "134 MBytes"},
+      {999999999, "999 MBytes"},      {1000000000, "1 GBytes"},
+      {8589934592ull, "8 GBytes"},    {68719476736ull, "68 GBytes"},
+  };
+  for (const auto& [total, text] : cases) {
+    TProgramRun run;
+    run.Platform.SetMemory(total, total / 2);
+    run.Run([&] {
+      run.Platform.Advance(10);
+      EXPECT_EQ(Form1->Label1->Caption(), text);
+      EXPECT_EQ(Form1->Label1->Left(), 28);
+    });
+  }
+}
+
+TEST(MemoryGauge, FiguresThatChangeDuringARunMoveTheBarOnTheNextTick) {
+  TProgramRun run;
+  run.Platform.SetMemory(1000000000, 500000000);
+  run.Run([&] {
+    run.Platform.Advance(10);
+    EXPECT_EQ(MemLevel, 10);
+    run.Platform.SetMemory(1000000000, 250000000);
+    run.Platform.Advance(9);
+    EXPECT_EQ(MemLevel, 10);
+    run.Platform.Advance(1);
+    EXPECT_EQ(MemLevel, 15);
+    // A machine that reports no memory at all gives no reading; the bar keeps its level.
+    run.Platform.SetMemory(0, 0);
+    run.Platform.Advance(10);
+    EXPECT_EQ(MemLevel, 15);
+    EXPECT_EQ(Form1->Label1->Caption(), "0 MBytes");
+  });
+}
+
+}  // namespace
