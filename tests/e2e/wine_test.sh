@@ -68,16 +68,6 @@ done
 [[ -n "$display" ]] || fail "no free X display between :80 and :89"
 export DISPLAY=$display
 
-# A plain root of a colour the gauge's art never fills a whole corner with.
-convert -size 8x8 "xc:$Backdrop" "$work/backdrop.png"
-display -window root "$work/backdrop.png" >/dev/null 2>&1 || true
-for _ in $(seq 50); do
-  root=$(import -window root -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1 || true)
-  [[ "$root" == "$Backdrop" ]] && break
-  sleep 0.1
-done
-[[ "$root" == "$Backdrop" ]] || fail "the root window shows $root, not the backdrop $Backdrop"
-
 cc -O1 -o "$work/wm_delete" "$here/wm_delete.c" -lX11 || fail "cannot build the close helper"
 
 # ---- helpers
@@ -177,7 +167,7 @@ shoot() {  # check shot x y seconds
   local deadline=$((SECONDS + $5))
   while :; do
     import -window root "$2"
-    if "$1" "$2" "$3" "$4" 2>>"$work/shoot.log"; then return 0; fi; echo "$SECONDS ---" >>"$work/shoot.log"; cp "$2" "$2.$SECONDS.png"
+    if "$1" "$2" "$3" "$4" 2>/dev/null; then return 0; fi
     ((SECONDS < deadline)) || break
     sleep 0.3
   done
@@ -250,6 +240,22 @@ wait_exit() {  # pid seconds
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 /usr/lib/wine/wine64 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see $work/wineboot.log)"
 /usr/lib/wine/wineserver64 -w
+
+# A plain backdrop of a colour the gauge's art never fills a corner with. Wine paints the
+# root with its desktop colour, so that one is set to the same.
+/usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Colors' /v Background /t REG_SZ \
+  /d "$((16#${Backdrop:1:2})) $((16#${Backdrop:3:2})) $((16#${Backdrop:5:2}))" /f >"$work/backdrop.log" 2>&1 ||
+  fail "cannot set Wine's desktop colour (see $work/backdrop.log)"
+/usr/lib/wine/wineserver64 -w
+convert -size 8x8 "xc:$Backdrop" "$work/backdrop.png"
+display -window root "$work/backdrop.png" >/dev/null 2>&1 || true
+root=""
+for _ in $(seq 50); do
+  root=$(import -window root -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1 || true)
+  [[ "$root" == "$Backdrop" ]] && break
+  sleep 0.1
+done
+[[ "$root" == "$Backdrop" ]] || fail "the root window shows $root, not the backdrop $Backdrop"
 
 /usr/lib/wine/wine64 "$exe" >"$work/wine.log" 2>&1 &
 program=$!
