@@ -224,6 +224,21 @@ saved_place() {
   echo $((l)) $((t))
 }
 
+# A plain root of a colour the gauge's art never fills a corner with, for the cut-away corner
+# to show. Set once the program is up: Wine clears the root when its desktop starts.
+set_backdrop() {
+  local root=""
+  [[ -f "$work/backdrop.png" ]] || convert -size 8x8 "xc:$Backdrop" "$work/backdrop.png"
+  display -window root "$work/backdrop.png" >/dev/null 2>&1 || true
+  for _ in $(seq 50); do
+    root=$(import -window root -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1 || true)
+    [[ "$root" == "$Backdrop" ]] && return 0
+    sleep 0.1
+  done
+  echo "the root window shows $root, not the backdrop $Backdrop" >&2
+  return 1
+}
+
 # Waits up to $2 s for a child process to end and puts its exit code in $rc. Not in a
 # subshell: only this shell can collect its children's exit codes.
 wait_exit() {  # pid seconds
@@ -241,22 +256,6 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 /usr/lib/wine/wine64 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see $work/wineboot.log)"
 /usr/lib/wine/wineserver64 -w
 
-# A plain backdrop of a colour the gauge's art never fills a corner with. Wine paints the
-# root with its desktop colour, so that one is set to the same.
-/usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Colors' /v Background /t REG_SZ \
-  /d "$((16#${Backdrop:1:2})) $((16#${Backdrop:3:2})) $((16#${Backdrop:5:2}))" /f >"$work/backdrop.log" 2>&1 ||
-  fail "cannot set Wine's desktop colour (see $work/backdrop.log)"
-/usr/lib/wine/wineserver64 -w
-convert -size 8x8 "xc:$Backdrop" "$work/backdrop.png"
-display -window root "$work/backdrop.png" >/dev/null 2>&1 || true
-root=""
-for _ in $(seq 50); do
-  root=$(import -window root -crop 1x1+0+0 +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n 1 || true)
-  [[ "$root" == "$Backdrop" ]] && break
-  sleep 0.1
-done
-[[ "$root" == "$Backdrop" ]] || fail "the root window shows $root, not the backdrop $Backdrop"
-
 /usr/lib/wine/wine64 "$exe" >"$work/wine.log" 2>&1 &
 program=$!
 pids+=("$program")
@@ -265,6 +264,7 @@ read -r win wx wy < <(find_gauge 60) || fail "no ${WinW}x${WinH} window titled P
 expect_x=$((ScreenW / 2)) expect_y=$((ScreenH * 2 / 3))
 [[ "$wx,$wy" == "$expect_x,$expect_y" ]] || fail "window at $wx,$wy, expected $expect_x,$expect_y"
 echo "Wine: window $win at $wx,$wy, ${WinW}x${WinH}"
+set_backdrop || fail "cannot set the backdrop"
 
 levels=$(shoot_gauge "$work/wine.png" "$wx" "$wy" 10) || fail "the gauge is not drawn as it should be (see $work/wine.png)"
 echo "Wine: bars drawn, lit segments (CPU, memory): $levels"
@@ -292,6 +292,7 @@ program=$!
 pids+=("$program")
 read -r win2 _ _ < <(find_gauge 30) || fail "on the second start, no ${WinW}x${WinH} window titled PULSEGRID appeared"
 at=$(wait_place "$win2" "$mx $my" 5) || fail "the second start opened at ${at/ /,}, not at the saved $mx,$my"
+set_backdrop || fail "cannot set the backdrop"
 shoot check_art "$work/wine2.png" "$mx" "$my" 10 || fail "on the second start the gauge is not drawn as it should be (see $work/wine2.png)"
 echo "Wine: second start at $mx,$my, drawn"
 
@@ -310,6 +311,7 @@ if [[ -n "$x11" ]]; then
   native=$!
   pids+=("$native")
   read -r nwin nx ny < <(find_gauge 30) || fail "the X11 program's window did not appear"
+  set_backdrop || fail "cannot set the backdrop"
   shoot_gauge "$work/x11.png" "$nx" "$ny" 10 >/dev/null || fail "the X11 program's gauge is not drawn as expected"
   for area in "141x15+$BarLeft+$CpuBarTop:CPU bar" "124x19+0+0:title strip"; do
     geometry=${area%%:*} name=${area#*:}

@@ -95,8 +95,10 @@ again=$(xwininfo -id "$window")
 ax=$(awk '/Absolute upper-left X/ {print $4}' <<<"$again")
 ay=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$again")
 [[ "$ax,$ay" == "$mx,$my" ]] || fail "reopened at $ax,$ay, not $mx,$my"
-"$wm_delete" "$window"
+# This time the close hot spot at the strip's left end closes it.
+xdotool mousemove $(( ax + 8 )) $(( ay + 8 )); sleep 0.2
+xdotool click 1
 for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.05; done
 wait "$gauge" || fail "second run's exit code"
 gauge=
-echo "ok: window $w x $h at $x,$y, L-shaped, bars on screen, dragged, saved, reopened in place"
+echo "ok: window $w x $h at $x,$y, L-shaped, bars on screen, dragged, saved, reopened in place, closed by its hot spot"
