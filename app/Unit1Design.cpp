@@ -5,6 +5,9 @@
 
 namespace {
 
+// Magenta marks the icon's transparent pixels.
+const bool IconSet = (SetProgramIcon(res::Icon, 0xFF00FF), true);
+
 TShape* StoredSegment(TForm1* form, int index) {
   auto* shape = new TShape(form);
   shape->SetName("Shape" + std::to_string(index));

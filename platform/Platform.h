@@ -108,6 +108,7 @@ class IWindow {
   // Keep above ordinary windows. On some systems this replaces the native window,
   // which then has no outline until it is set again.
   virtual void SetStayOnTop(bool onTop) = 0;
+  // The window's and the taskbar's icon; here the top byte of each pixel is its alpha.
   virtual void SetIcon(const TPixelBuffer& icon) = 0;
   // Tooltip at screen coordinates; an empty text hides it.
   virtual void ShowHint(const std::string& text, int screenX, int screenY) = 0;

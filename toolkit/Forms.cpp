@@ -15,6 +15,9 @@ TControl* GCapture = nullptr;
 // The control that takes a click if the left button is released over it.
 TControl* GClicked = nullptr;
 
+std::span<const unsigned char> GIconBmp;
+uint32_t GIconTransparent = 0;
+
 std::vector<std::function<void()>>& UnitInitializations() {
   static std::vector<std::function<void()>> inits;
   return inits;
@@ -27,6 +30,11 @@ TShiftState ButtonFlag(TMouseButton button) {
 }  // namespace
 
 void ReleaseCapture() { GCapture = nullptr; }
+
+void SetProgramIcon(std::span<const unsigned char> bmp, uint32_t transparentPixel) {
+  GIconBmp = bmp;
+  GIconTransparent = transparentPixel;
+}
 
 // ---- TForm
 
@@ -69,6 +77,12 @@ void TForm::HandleNeeded() {
   if (FWindow) return;
   FWindow = plat::Platform().CreateMainWindow(*this);
   FWindow->SetBounds(FLeft, FTop, FWidth, FHeight);
+  if (!GIconBmp.empty()) {
+    TBitmap icon;
+    icon.LoadFromBmp(GIconBmp);
+    for (uint32_t& p : icon.Pixels().Pixels) p = p == GIconTransparent ? 0 : 0xFF000000u | p;
+    FWindow->SetIcon(icon.Pixels());
+  }
   if (FFormStyle == fsStayOnTop) FWindow->SetStayOnTop(true);
 }
 

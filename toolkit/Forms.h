@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -194,6 +195,9 @@ class TApplicationScope {
   TApplicationScope(const TApplicationScope&) = delete;
   TApplicationScope& operator=(const TApplicationScope&) = delete;
 };
+
+// The program's icon: a bitmap in which one colour stands for transparent pixels.
+void SetProgramIcon(std::span<const unsigned char> bmp, uint32_t transparentPixel);
 
 // A unit registers how its variables start; TApplicationScope runs these.
 void RegisterUnitInitialization(std::function<void()> init);

@@ -20,9 +20,12 @@ HICON IconFromPixels(const TPixelBuffer& pixels) {
   TBitmapHandle colour(CreateDIBSection(screen.Get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS,
                                         &bits, nullptr, 0));
   if (!colour || !bits) return nullptr;
-  // The buffer has no alpha: every pixel is opaque, and the mask (all zero) says the same.
+  // The alpha in the colour bitmap decides what shows; the all-zero mask is only required.
   auto* out = static_cast<uint32_t*>(bits);
-  for (size_t i = 0; i < pixels.Pixels.size(); ++i) out[i] = 0xFF000000u | (pixels.Pixels[i] & 0xFFFFFFu);
+  for (size_t i = 0; i < pixels.Pixels.size(); ++i) {
+    const uint32_t p = pixels.Pixels[i];
+    out[i] = (p >> 24) == 0 ? 0 : p;
+  }
   TBitmapHandle mask(CreateBitmap(pixels.Width, pixels.Height, 1, 1, nullptr));
   if (!mask) return nullptr;
   {

@@ -50,7 +50,7 @@ void TX11Window::SetIcon(const TPixelBuffer& icon) {
   data.reserve(2 + icon.Pixels.size());
   data.push_back(icon.Width);
   data.push_back(icon.Height);
-  for (uint32_t pixel : icon.Pixels) data.push_back(static_cast<long>(0xFF000000u | (pixel & 0xFFFFFFu)));
+  for (uint32_t pixel : icon.Pixels) data.push_back(static_cast<long>(pixel));
   XChangeProperty(FDisplay, FHandle.Get(), FPlatform->Display().Atoms().NetWmIcon, XA_CARDINAL, 32,
                   PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
                   static_cast<int>(data.size()));

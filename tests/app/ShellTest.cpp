@@ -119,3 +119,21 @@ TEST(Shell, TopMostLiftsTheWindowForGoodKeepsItsShapeAndIsNotSaved) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Shell, TheWindowCarriesTheProgramIconWithItsTransparentPixels) {
+  TProgramRun run;
+  run.Run([&] {
+    const plat::TPixelBuffer& icon = run.Platform.Window()->Icon();
+    ASSERT_EQ(icon.Width, 32);
+    ASSERT_EQ(icon.Height, 32);
+    int transparent = 0, opaque = 0;
+    for (uint32_t p : icon.Pixels) (p >> 24 == 0 ? transparent : opaque) += 1;
+    EXPECT_GT(transparent, 0);
+    EXPECT_GT(opaque, 0);
+    EXPECT_EQ(transparent + opaque, 32 * 32);
+  });
+}
+
+}  // namespace

@@ -84,7 +84,7 @@ find_gauge() {
         return 0
       fi
     done
-    sleep 0.2
+    sleep 0.05
   done
   return 1
 }
@@ -129,7 +129,7 @@ bar_level() {  # shot x y name
     }'
 }
 
-# Every check of one screenshot of the gauge at x, y; prints "cpu-level mem-level".
+# The bars and the title strip of one screenshot of the gauge at x, y; prints "cpu-level mem-level".
 check_gauge() {  # shot x y
   local shot=$1 x=$2 y=$3 cpu mem strip
   cpu=$(bar_level "$shot" $((x + BarLeft)) $((y + CpuBarTop)) CPU) || return 1
@@ -141,7 +141,6 @@ check_gauge() {  # shot x y
   # The title strip's yellow band, between the close mark and the name: red and blue in place.
   strip=$(pixels "$shot" $((x + 22)) $((y + 8)) 1 1 | awk '{ print $3 }')
   [[ "$strip" == "#FFCB00" ]] || { echo "title strip: $strip where #FFCB00 belongs" >&2; return 1; }
-  check_art "$shot" "$x" "$y" || return 1
   echo "$cpu $mem"
 }
 
@@ -263,11 +262,12 @@ pids+=("$program")
 read -r win wx wy < <(find_gauge 60) || fail "no ${WinW}x${WinH} window titled PULSEGRID appeared"
 expect_x=$((ScreenW / 2)) expect_y=$((ScreenH * 2 / 3))
 [[ "$wx,$wy" == "$expect_x,$expect_y" ]] || fail "window at $wx,$wy, expected $expect_x,$expect_y"
-echo "Wine: window $win at $wx,$wy, ${WinW}x${WinH}"
-set_backdrop || fail "cannot set the backdrop"
-
+# The bars first, while the CPU bar still shows its start-up level.
 levels=$(shoot_gauge "$work/wine.png" "$wx" "$wy" 10) || fail "the gauge is not drawn as it should be (see $work/wine.png)"
-echo "Wine: bars drawn, lit segments (CPU, memory): $levels"
+echo "Wine: window $win at $wx,$wy, ${WinW}x${WinH}, bars drawn, lit segments (CPU, memory): $levels"
+set_backdrop || fail "cannot set the backdrop"
+shoot check_art "$work/wine-art.png" "$wx" "$wy" 10 || fail "the art or the outline is not as it should be (see $work/wine-art.png)"
+echo "Wine: art drawn, the backdrop shows through the cut-away corner"
 
 # ---- dragged by the title strip, closed by its close mark: the new place is saved
 readonly DragX=100 DragY=30
@@ -311,7 +311,6 @@ if [[ -n "$x11" ]]; then
   native=$!
   pids+=("$native")
   read -r nwin nx ny < <(find_gauge 30) || fail "the X11 program's window did not appear"
-  set_backdrop || fail "cannot set the backdrop"
   shoot_gauge "$work/x11.png" "$nx" "$ny" 10 >/dev/null || fail "the X11 program's gauge is not drawn as expected"
   for area in "141x15+$BarLeft+$CpuBarTop:CPU bar" "124x19+0+0:title strip"; do
     geometry=${area%%:*} name=${area#*:}
