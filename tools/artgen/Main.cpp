@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Png.h"
 #include "BmpFile.h"
 #include "PixelFont.h"
 #include "Skin.h"
@@ -106,6 +107,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
       return 1;
     }
+  }
+
+  // The icon for desktop entries, with its magenta as transparency.
+  const std::string iconPng = folder + "/Icon.png";
+  if (!WritePngFile(iconPng, pictures.back().Canvas.Pixels(), 0xFF00FF)) {
+    std::fprintf(stderr, "artgen: cannot write %s\n", iconPng.c_str());
+    return 1;
   }
 
   if (argc == 4) {
