@@ -15,7 +15,12 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$program" &
 gauge=$!
-cleanup() { kill "$gauge" "$xvfb" 2>/dev/null || true; }
+# The gauge goes first, so that it does not see its display vanish under it.
+cleanup() {
+  kill "$gauge" 2>/dev/null || true
+  wait "$gauge" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
 trap cleanup EXIT
 trap 'exit 0' INT TERM
 echo "No X display: the gauge runs under Xvfb on $DISPLAY."
