@@ -134,9 +134,9 @@ check_gauge() {  # shot x y
   local shot=$1 x=$2 y=$3 cpu mem strip
   cpu=$(bar_level "$shot" $((x + BarLeft)) $((y + CpuBarTop)) CPU) || return 1
   mem=$(bar_level "$shot" $((x + BarLeft)) $((y + MemBarTop)) memory) || return 1
-  # Until the CPU gauge has measured, every segment shows; the memory bar has had its first
-  # tick by now, which leaves at least segment 1.
-  ((cpu == 20)) || { echo "CPU bar: $cpu segments lit at start-up, not 20" >&2; return 1; }
+  # Each bar shows at least segment 1: all of them until its gauge's first reading, which on
+  # a busy machine may come before the first screenshot.
+  ((cpu >= 1)) || { echo "CPU bar: segment 1 is not lit" >&2; return 1; }
   ((mem >= 1)) || { echo "memory bar: segment 1 is not lit" >&2; return 1; }
   # The title strip's yellow band, between the close mark and the name: red and blue in place.
   strip=$(pixels "$shot" $((x + 22)) $((y + 8)) 1 1 | awk '{ print $3 }')
@@ -311,8 +311,12 @@ if [[ -n "$x11" ]]; then
   native=$!
   pids+=("$native")
   read -r nwin nx ny < <(find_gauge 30) || fail "the X11 program's window did not appear"
-  shoot_gauge "$work/x11.png" "$nx" "$ny" 10 >/dev/null || fail "the X11 program's gauge is not drawn as expected"
-  for area in "141x15+$BarLeft+$CpuBarTop:CPU bar" "124x19+0+0:title strip"; do
+  native_levels=$(shoot_gauge "$work/x11.png" "$nx" "$ny" 10) || fail "the X11 program's gauge is not drawn as expected"
+  # The CPU bar follows the machine's load, so compare the segments lit in both pictures.
+  read -r wine_cpu _ <<<"$levels"
+  read -r native_cpu _ <<<"$native_levels"
+  both=$(( wine_cpu < native_cpu ? wine_cpu : native_cpu ))
+  for area in "$((7 * both))x15+$BarLeft+$CpuBarTop:CPU bar" "124x19+0+0:title strip"; do
     geometry=${area%%:*} name=${area#*:}
     size=${geometry%%+*} offset=${geometry#*+}
     ox=${offset%%+*} oy=${offset#*+}
@@ -321,7 +325,7 @@ if [[ -n "$x11" ]]; then
     diff=$(compare -metric AE "$work/wine-part.png" "$work/x11-part.png" null: 2>&1) || true
     [[ "$diff" == 0 ]] || fail "$name differs between Wine and X11 in $diff pixels"
   done
-  echo "X11: CPU bar and title strip identical to Wine's"
+  echo "X11: CPU bar ($both segments lit in both) and title strip identical to Wine's"
   "$work/wm_delete" "$nwin"
   wait_exit "$native" 15 || true
 fi

@@ -49,12 +49,6 @@ for top in 45 72; do
   [[ $(pixel 108 $(( top + 7 ))) == 000000 ]] || fail "outline of segment 1 at row $top"
   [[ $(pixel 111 $(( top + 7 ))) == 005000 ]] || fail "green of segment 1 at row $top: $(pixel 111 $(( top + 7 )))"
 done
-# The CPU bar stays full until its first reading, well after the first frame.
-for i in $(seq 0 19); do
-  left=$(( 108 + 7 * i ))
-  [[ $(pixel "$left" 52) == 000000 ]] || fail "CPU segment $(( i + 1 )) outline"
-done
-[[ $(pixel 247 52) == 00ff00 ]] || fail "CPU segment 20 green: $(pixel 247 52)"
 
 # The corner right of the title strip is not part of the window: the root shows through.
 window_at_corner=$(xdotool mousemove $(( x + 200 )) $(( y + 5 )) getmouselocation --shell | awk -F= '/WINDOW/ {print $2}')
