@@ -5,6 +5,7 @@ set -euo pipefail
 program=$1
 work=$2
 wm_delete=$3
+sim=${4:-}
 mkdir -p "$work"
 cd "$work"
 
@@ -49,6 +50,16 @@ for top in 45 72; do
   [[ $(pixel 108 $(( top + 7 ))) == 000000 ]] || fail "outline of segment 1 at row $top"
   [[ $(pixel 111 $(( top + 7 ))) == 005000 ]] || fail "green of segment 1 at row $top: $(pixel 111 $(( top + 7 )))"
 done
+
+# The label shows this machine's total: the same pixels as the simulator draws for it.
+if [[ -n "$sim" ]]; then
+  total=$(( $(awk '/^MemTotal:/ {print $2}' /proc/meminfo) * 1024 ))
+  printf 'memory %s %s\nstart\nadvance 20\nsnapshot %s\n' "$total" $(( total / 2 )) "$PWD/sim.png" | "$sim" >/dev/null
+  convert screen.png -crop "70x9+$(( x + 28 ))+$(( y + 80 ))" +repage -alpha off label-x11.png
+  convert sim.png -crop 70x9+28+80 +repage -alpha off label-sim.png
+  differ=$(compare -metric AE label-x11.png label-sim.png null: 2>&1) || true
+  [[ "$differ" == 0 ]] || fail "the total-memory text differs from the expected one in $differ pixels"
+fi
 
 # The corner right of the title strip is not part of the window: the root shows through.
 window_at_corner=$(xdotool mousemove $(( x + 200 )) $(( y + 5 )) getmouselocation --shell | awk -F= '/WINDOW/ {print $2}')
