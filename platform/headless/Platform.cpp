@@ -376,7 +376,11 @@ void THeadlessWindow::Present(const plat::TPixelBuffer& buffer, const plat::TRec
 
 void THeadlessWindow::SetOutline(const std::vector<plat::TPoint>& polygon) { FOutline = plat::RasterisePolygon(polygon); }
 
-void THeadlessWindow::SetStayOnTop(bool onTop) { FStayOnTop = onTop; }
+void THeadlessWindow::SetStayOnTop(bool onTop) {
+  // As strict as the strictest system: the window is replaced and loses its outline.
+  if (onTop != FStayOnTop) FOutline.reset();
+  FStayOnTop = onTop;
+}
 
 void THeadlessWindow::ShowHint(const std::string& text, int, int) { FHint = text; }
 

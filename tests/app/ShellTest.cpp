@@ -98,7 +98,9 @@ TEST(Shell, TopMostLiftsTheWindowForGoodKeepsItsShapeAndIsNotSaved) {
     run.Platform.ChooseMenuItem(0);
     EXPECT_TRUE(run.Platform.Window()->StayOnTop());
     EXPECT_EQ(Form1->FormStyle(), fsStayOnTop);
-    EXPECT_EQ(run.Platform.Window()->Outline()->size(), 2u);
+    // Becoming topmost may replace the native window; the outline must be given again.
+    ASSERT_TRUE(run.Platform.Window()->Outline());
+    EXPECT_EQ(*run.Platform.Window()->Outline(), (std::vector<plat::TRect>{{0, 0, 124, 19}, {0, 19, 274, 112}}));
     run.Platform.MouseDown(mbRight, 10, 10);
     run.Platform.MouseUp(mbRight, 10, 10);
     run.Platform.ChooseMenuItem(0);
