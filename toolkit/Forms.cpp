@@ -295,7 +295,7 @@ void TApplication::ShowException(const std::string& message) {
   plat::Platform().ShowMessageBox(FTitle, ErrorBoxText(message), plat::miError);
 }
 
-void TApplication::HandleException(std::exception_ptr error) {
+void TApplication::HandleException(const std::exception_ptr& error) {
   try {
     std::rethrow_exception(error);
   } catch (const Exception& e) {

@@ -157,7 +157,7 @@ class TApplication : public TComponent {
   void Minimize();
 
   // The standard error box for an exception that escaped a handler.
-  void HandleException(std::exception_ptr error);
+  void HandleException(const std::exception_ptr& error);
   void ShowException(const std::string& message);
   // Runs fn as an event handler: whatever escapes it is reported and the program runs on.
   void Dispatch(const std::function<void()>& fn);

@@ -143,7 +143,7 @@ void THeadlessPlatform::SetNow(const plat::TLocalDateTime& now) {
 
 plat::TLocalDateTime THeadlessPlatform::Now() {
   const int64_t baseMs = ((DaysFromCivil(FNowBase.Year, FNowBase.Month, FNowBase.Day) * 24 + FNowBase.Hour) * 60 +
-                          FNowBase.Minute) * 60000 + FNowBase.Second * 1000 + FNowBase.Millisecond;
+                          FNowBase.Minute) * 60000 + FNowBase.Second * int64_t{1000} + FNowBase.Millisecond;
   const int64_t ms = baseMs + static_cast<int64_t>(FClock - FNowBaseClock);
   const int64_t days = ms >= 0 ? ms / 86400000 : (ms - 86399999) / 86400000;
   int64_t rest = ms - days * 86400000;
