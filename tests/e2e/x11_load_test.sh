@@ -7,32 +7,19 @@ work=$2
 mkdir -p "$work"
 cd "$work"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$(realpath "$0")")/x11_lib.sh"
 cores=$(nproc)
-
-display=:$(( 100 + ($$ + 50) % 100 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
+start_xvfb 50
 gauge=
 load=()
 stop_load() { for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done; load=(); }
 cleanup() { stop_load; [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-export DISPLAY=$display XDG_CONFIG_HOME=$work/config
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+export XDG_CONFIG_HOME=$work/config
 
 "$program" &
 gauge=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$window" ]] && break
-  sleep 0.05
-done
-[[ -n "$window" ]] || fail "no window titled PULSEGRID"
-geometry=$(xwininfo -id "$window")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
+read -r x y _ <<<"$(window_geometry "$(find_window)")"
 
 # Lit CPU segments: a lit one shows green in its middle column, an unlit cell dark grey.
 lit_segments() {

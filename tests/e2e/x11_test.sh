@@ -2,23 +2,18 @@
 # The real X11 program under Xvfb: its window, its place and size, its bars on screen,
 # and a close request that ends it with code 0.
 set -euo pipefail
-program=$1
+program=$(realpath "$1")
 work=$2
 wm_delete=$3
 sim=${4:-}
 mkdir -p "$work"
 cd "$work"
 
-display=:$(( 100 + $$ % 100 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
+source "$(dirname "$(realpath "$0")")/x11_lib.sh"
+start_xvfb 0
 gauge=
 cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
 trap cleanup EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A private config folder: the test never touches the user's saved position.
 export XDG_CONFIG_HOME=$work/config
@@ -26,19 +21,8 @@ rm -rf "$XDG_CONFIG_HOME"
 "$program" &
 gauge=$!
 
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$window" ]] && break
-  sleep 0.05
-done
-[[ -n "$window" ]] || fail "no window titled PULSEGRID"
-
-geometry=$(xwininfo -id "$window")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geometry")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geometry")
-w=$(awk '/Width:/ {print $2}' <<<"$geometry")
-h=$(awk '/Height:/ {print $2}' <<<"$geometry")
+window=$(find_window)
+read -r x y w h <<<"$(window_geometry "$window")"
 [[ "$w x $h" == "274 x 112" ]] || fail "size $w x $h"
 [[ "$x,$y" == "640,682" ]] || fail "place $x,$y, expected 640,682 on a 1280 x 1024 screen"
 
@@ -71,9 +55,7 @@ xdotool mousedown 1; sleep 0.3
 xdotool mousemove $(( x + 110 )) $(( y + 20 )); sleep 0.2
 xdotool mousemove $(( x + 160 )) $(( y + 40 )); sleep 0.2
 xdotool mouseup 1; sleep 0.3
-moved=$(xwininfo -id "$window")
-mx=$(awk '/Absolute upper-left X/ {print $4}' <<<"$moved")
-my=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$moved")
+read -r mx my _ <<<"$(window_geometry "$window")"
 [[ "$mx,$my" == "$(( x + 100 )),$(( y + 30 ))" ]] || fail "dragged to $mx,$my"
 
 "$wm_delete" "$window"
@@ -90,15 +72,8 @@ grep -qi '"t"=dword:0*'"$(printf '%x' "$my")" "$XDG_CONFIG_HOME/pulsegrid/regist
 
 "$program" &
 gauge=$!
-window=
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1 || true)
-  [[ -n "$window" ]] && break
-  sleep 0.05
-done
-again=$(xwininfo -id "$window")
-ax=$(awk '/Absolute upper-left X/ {print $4}' <<<"$again")
-ay=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$again")
+window=$(find_window)
+read -r ax ay _ <<<"$(window_geometry "$window")"
 [[ "$ax,$ay" == "$mx,$my" ]] || fail "reopened at $ax,$ay, not $mx,$my"
 # This time the close hot spot at the strip's left end closes it.
 xdotool mousemove $(( ax + 8 )) $(( ay + 8 )); sleep 0.2

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Png.h"
+#include "HeadlessPlatform.h"
 #include "BmpFile.h"
 #include "PixelFont.h"
 #include "Skin.h"
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
 
   // The icon for desktop entries, with its magenta as transparency.
   const std::string iconPng = folder + "/Icon.png";
-  if (!WritePngFile(iconPng, pictures.back().Canvas.Pixels(), 0xFF00FF)) {
+  const plat::TPixelBuffer& icon = pictures.back().Canvas.Pixels();
+  if (!headless::WritePng(iconPng, icon, [&](int x, int y) { return icon.At(x, y) != 0xFF00FF; })) {
     std::fprintf(stderr, "artgen: cannot write %s\n", iconPng.c_str());
     return 1;
   }
