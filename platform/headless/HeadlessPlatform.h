@@ -4,7 +4,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "PostQueue.h"
 
 namespace headless {
 
@@ -177,8 +177,7 @@ class THeadlessPlatform : public plat::TPlatform {
   uint32_t FNextTimerId = 1;
   bool FQuit = false;
   bool FMinimised = false;
-  std::mutex FPostLock;
-  std::deque<std::function<void()>> FPosted;
+  plat::TPostQueue FPosted;
   // A move drag in progress: the pointer's screen place and the window's at its start.
   std::optional<std::pair<plat::TPoint, plat::TPoint>> FDrag;
   plat::TPoint FPointer;

@@ -174,26 +174,15 @@ void THeadlessPlatform::RunLoop() {
   if (FScript) FScript();
 }
 
-void THeadlessPlatform::PostToGui(std::function<void()> fn) {
-  std::lock_guard lock(FPostLock);
-  FPosted.push_back(std::move(fn));
-}
+void THeadlessPlatform::PostToGui(std::function<void()> fn) { FPosted.Push(std::move(fn)); }
 
 bool THeadlessPlatform::RunPosted() {
   bool ran = false;
-  for (;;) {
-    std::function<void()> fn;
-    {
-      std::lock_guard lock(FPostLock);
-      if (FPosted.empty()) return ran;
-      fn = std::move(FPosted.front());
-      FPosted.pop_front();
-    }
-    fn();
+  while (!FQuit && FPosted.RunOne()) {
     FlushPaint();
     ran = true;
-    if (FQuit) return ran;
   }
+  return ran;
 }
 
 void THeadlessPlatform::FlushPaint() {

@@ -39,23 +39,12 @@ void TLoop::Quit() {
 }
 
 void TLoop::Post(std::function<void()> fn) {
-  {
-    std::lock_guard lock(FPostedMutex);
-    FPosted.push_back(std::move(fn));
-  }
+  FPosted.Push(std::move(fn));
   PostMessageW(FWindow.Get(), WmRunPosted, 0, 0);
 }
 
 void TLoop::RunPosted() {
-  for (;;) {
-    std::function<void()> fn;
-    {
-      std::lock_guard lock(FPostedMutex);
-      if (FPosted.empty()) return;
-      fn = std::move(FPosted.front());
-      FPosted.pop_front();
-    }
-    fn();
+  while (FPosted.RunOne()) {
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 
+#include "PostQueue.h"
 #include "win32/Handles.h"
 #include "win32/WindowClass.h"
 
@@ -38,8 +38,7 @@ class TLoop : public IMessageHandler {
 
   TWindowHandle FWindow;
   std::atomic<bool> FQuit = false;
-  std::mutex FPostedMutex;
-  std::deque<std::function<void()>> FPosted;
+  TPostQueue FPosted;
   uint32_t FNextTimer = 1;
   // Shared, so that a tick that kills its own timer keeps running to its end.
   std::map<uint32_t, std::shared_ptr<std::function<void()>>> FTimers;

@@ -39,10 +39,7 @@ void TLoop::Quit() {
 }
 
 void TLoop::Post(std::function<void()> fn) {
-  {
-    std::lock_guard lock(FPostedMutex);
-    FPosted.push_back(std::move(fn));
-  }
+  FPosted.Push(std::move(fn));
   const uint64_t one = 1;
   [[maybe_unused]] ssize_t n = write(FWake.Get(), &one, sizeof one);
 }
@@ -63,20 +60,7 @@ void TLoop::ProcessPending() {
 void TLoop::RunPosted() {
   // One at a time, so that a closure that opens a modal loop leaves the rest in order
   // for that loop; only those already queued, so a closure that posts cannot starve X.
-  size_t count;
-  {
-    std::lock_guard lock(FPostedMutex);
-    count = FPosted.size();
-  }
-  for (; count > 0; --count) {
-    std::function<void()> fn;
-    {
-      std::lock_guard lock(FPostedMutex);
-      if (FPosted.empty()) return;
-      fn = std::move(FPosted.front());
-      FPosted.pop_front();
-    }
-    fn();
+  for (size_t count = FPosted.Size(); count > 0 && FPosted.RunOne(); --count) {
   }
 }
 

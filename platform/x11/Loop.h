@@ -3,11 +3,11 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 
+#include "PostQueue.h"
 #include "posix/Fd.h"
 #include "posix/TimerQueue.h"
 #include "x11/Display.h"
@@ -71,8 +71,7 @@ class TLoop {
   std::map<::Window, IEventSink*> FSinks;
   std::atomic<bool> FQuit = false;
   int FModalDepth = 0;
-  std::mutex FPostedMutex;
-  std::deque<std::function<void()>> FPosted;
+  TPostQueue FPosted;
 };
 
 }  // namespace plat::x11
