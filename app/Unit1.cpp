@@ -61,17 +61,14 @@ void TForm1::FormCreate(TObject*) {
     Application->HandleException(std::current_exception());
   }
 
-  for (int i = 1; i <= 20; ++i) {
-    const int left = BarLeft + SegmentPitch * (i - 1);
-    CpuBar()[i - 1]->SetLeft(left);
-    CpuBar()[i - 1]->SetTop(CpuBarTop);
-  }
-  for (int i = 1; i <= 20; ++i) {
-    MemBar()[i - 1]->SetLeft(BarLeft + SegmentPitch * (i - 1));
-    MemBar()[i - 1]->SetTop(MemBarTop);
-  }
-  for (int i = 1; i <= 20; ++i) CpuBar()[i - 1]->Brush().SetColor(SegmentColor(i));
-  for (int i = 1; i <= 20; ++i) MemBar()[i - 1]->Brush().SetColor(SegmentColor(i));
+  // Shape1 .. Shape40 in order: the CPU bar's segments, then the memory bar's.
+  for (const auto* bar : {&CpuBar(), &MemBar()})
+    for (int i = 1; i <= 20; ++i) {
+      (*bar)[i - 1]->SetLeft(BarLeft + SegmentPitch * (i - 1));
+      (*bar)[i - 1]->SetTop(bar == &CpuBar() ? CpuBarTop : MemBarTop);
+    }
+  for (const auto* bar : {&CpuBar(), &MemBar()})
+    for (int i = 1; i <= 20; ++i) (*bar)[i - 1]->Brush().SetColor(SegmentColor(i));
 
   Button1->Click();
 }

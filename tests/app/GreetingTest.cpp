@@ -97,7 +97,10 @@ TEST(Greeting, ItsTooltipShowsWhenThePointerRestsOnIt) {
     EXPECT_EQ(run.Platform.Window()->HintText(), "");
     run.Platform.Advance(100);
     EXPECT_EQ(run.Platform.Window()->HintText(), "Merry Xmas!");
-    run.Platform.MouseMove(150, 60);  // onto the body, which has no hint
+    run.Platform.Advance(2500);  // a tooltip goes after a while
+    EXPECT_EQ(run.Platform.Window()->HintText(), "");
+    run.Platform.MouseMove(262, 96);
+    run.Platform.MouseMove(150, 60);  // before the pause is over, onto the body, which has no hint
     EXPECT_EQ(run.Platform.Window()->HintText(), "");
     run.Platform.Advance(1000);
     EXPECT_EQ(run.Platform.Window()->HintText(), "");
