@@ -66,7 +66,12 @@ void TLoop::RunPosted() {
 
 void TLoop::DispatchXEvents() {
   ::Display* dpy = FDisplay.Get();
-  while (XPending(dpy) > 0) {
+  // A timer tick with a quiet connection must not cost a read that can only fail; events
+  // that Xlib took in during a round trip are already in its queue.
+  int mode = FXReadable ? QueuedAfterReading : QueuedAlready;
+  FXReadable = false;
+  while (XEventsQueued(dpy, mode) > 0) {
+    mode = QueuedAlready;
     XEvent event;
     XNextEvent(dpy, &event);
     auto it = FSinks.find(event.xany.window);
@@ -87,12 +92,21 @@ void TLoop::RunIdle() {
 
 void TLoop::Wait() {
   ::Display* dpy = FDisplay.Get();
-  XFlush(dpy);
+  // XFlush also tries to read the socket; a tick that sent nothing need not pay for that.
+  const unsigned long next = NextRequest(dpy);
+  if (next != FFlushedBefore) {
+    XFlush(dpy);
+    FFlushedBefore = next;
+  }
   if (XEventsQueued(dpy, QueuedAlready) > 0) return;
-  const int64_t next = FTimers.TimeToNext(posix::MonotonicMs());
-  const int timeout = next < 0 ? -1 : next > 60000 ? 60000 : static_cast<int>(next);
+  const int64_t due = FTimers.TimeToNext(posix::MonotonicMs());
+  const int timeout = due < 0 ? -1 : due > 60000 ? 60000 : static_cast<int>(due);
   pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {FWake.Get(), POLLIN, 0}};
-  if (poll(fds, 2, timeout) < 0) return;  // EINTR: just go round again
+  if (poll(fds, 2, timeout) < 0) {  // EINTR: just go round again
+    FXReadable = true;
+    return;
+  }
+  if (fds[0].revents) FXReadable = true;
   if (fds[1].revents & POLLIN) {
     uint64_t count = 0;
     [[maybe_unused]] ssize_t n = read(FWake.Get(), &count, sizeof count);

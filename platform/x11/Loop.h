@@ -70,6 +70,10 @@ class TLoop {
   posix::TTimerQueue FTimers;
   std::map<::Window, IEventSink*> FSinks;
   std::atomic<bool> FQuit = false;
+  // Set when poll saw the X connection readable: only then is the socket worth a read.
+  bool FXReadable = true;
+  // The request number that was next when the output was last flushed.
+  unsigned long FFlushedBefore = 0;
   int FModalDepth = 0;
   TPostQueue FPosted;
 };

@@ -64,7 +64,18 @@ TPoint TX11Platform::ScreenSize() {
   return {XDisplayWidth(FDisplay.Get(), FDisplay.ScreenNumber()), XDisplayHeight(FDisplay.Get(), FDisplay.ScreenNumber())};
 }
 
-TMemoryStatus TX11Platform::MemoryStatus() { return FMemory.Read(); }
+TMemoryStatus TX11Platform::MemoryStatus() {
+  // The memory timer asks a hundred times a second, but the kernel folds its per-CPU page
+  // counts into these figures only about once a second: re-reading more often than every
+  // quarter second costs a /proc read per tick and shows nothing new.
+  constexpr uint64_t kFreshForMs = 250;
+  const uint64_t now = posix::MonotonicMs();
+  if (!FMemoryReadAtMs || now - *FMemoryReadAtMs >= kFreshForMs) {
+    FMemoryStatus = FMemory.Read();
+    FMemoryReadAtMs = now;
+  }
+  return FMemoryStatus;
+}
 
 TProcessorTimes TX11Platform::ProcessorTimes() { return FProcessor.Read(); }
 

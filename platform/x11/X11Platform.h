@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform.h"
@@ -58,6 +60,8 @@ class TX11Platform : public TPlatform {
   TDisplay FDisplay;
   TLoop FLoop{FDisplay};
   posix::TMemoryReader FMemory;
+  TMemoryStatus FMemoryStatus;
+  std::optional<uint64_t> FMemoryReadAtMs;
   posix::TProcessorReader FProcessor;
   posix::TFileRegistryStore FRegistry;
   std::unique_ptr<TFont> FUiFont;
