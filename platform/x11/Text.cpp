@@ -1,22 +1,26 @@
 #include "x11/Text.h"
 
 #include <stdexcept>
+#include <string>
+
+#include "x11/XftLibrary.h"
 
 namespace plat::x11 {
 
 TFont::TFont(const TDisplay& display, double pixelSize) : FDisplay(display.Get()) {
+  const TXftLibrary& xft = TXftLibrary::Get();
   // Families in order of preference; fontconfig substitutes the closest font it has.
-  FFont = XftFontOpen(FDisplay, display.ScreenNumber(), XFT_FAMILY, XftTypeString, "IPAPGothic", XFT_FAMILY,
-                      XftTypeString, "sans", XFT_PIXEL_SIZE, XftTypeDouble, pixelSize, nullptr);
-  if (!FFont) FFont = XftFontOpenName(FDisplay, display.ScreenNumber(), "sans");
+  const std::string pattern = "IPAPGothic,sans:pixelsize=" + std::to_string(pixelSize);
+  FFont = xft.FontOpenName(FDisplay, display.ScreenNumber(), pattern.c_str());
+  if (!FFont) FFont = xft.FontOpenName(FDisplay, display.ScreenNumber(), "sans");
   if (!FFont) throw std::runtime_error("no font for dialog text");
 }
 
-TFont::~TFont() { XftFontClose(FDisplay, FFont); }
+TFont::~TFont() { TXftLibrary::Get().FontClose(FDisplay, FFont); }
 
 int TFont::TextWidth(std::string_view utf8) const {
   XGlyphInfo extents{};
-  XftTextExtentsUtf8(FDisplay, FFont, reinterpret_cast<const FcChar8*>(utf8.data()),
+  TXftLibrary::Get().TextExtentsUtf8(FDisplay, FFont, reinterpret_cast<const FcChar8*>(utf8.data()),
                      static_cast<int>(utf8.size()), &extents);
   return extents.xOff;
 }
@@ -28,21 +32,21 @@ TColor::TColor(const TDisplay& display, uint32_t rgb)
   value.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101);
   value.blue = static_cast<unsigned short>((rgb & 0xFF) * 0x101);
   value.alpha = 0xFFFF;
-  XftColorAllocValue(FDisplay, FVisual, FColormap, &value, &FColor);
+  TXftLibrary::Get().ColorAllocValue(FDisplay, FVisual, FColormap, &value, &FColor);
 }
 
-TColor::~TColor() { XftColorFree(FDisplay, FVisual, FColormap, &FColor); }
+TColor::~TColor() { TXftLibrary::Get().ColorFree(FDisplay, FVisual, FColormap, &FColor); }
 
 TTextDraw::TTextDraw(const TDisplay& display, ::Window window)
-    : FDraw(XftDrawCreate(display.Get(), window, display.VisualOf(), display.ColormapOf())) {}
+    : FDraw(TXftLibrary::Get().DrawCreate(display.Get(), window, display.VisualOf(), display.ColormapOf())) {}
 
 TTextDraw::~TTextDraw() {
-  if (FDraw) XftDrawDestroy(FDraw);
+  if (FDraw) TXftLibrary::Get().DrawDestroy(FDraw);
 }
 
 void TTextDraw::DrawText(const TFont& font, const TColor& color, int x, int y, std::string_view utf8) {
   if (!FDraw) return;
-  XftDrawStringUtf8(FDraw, color.Get(), font.Get(), x, y + font.Ascent(),
+  TXftLibrary::Get().DrawStringUtf8(FDraw, color.Get(), font.Get(), x, y + font.Ascent(),
                     reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
 }
 
