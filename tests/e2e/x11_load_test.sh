@@ -60,6 +60,14 @@ check_under_load() {
   eval "${name}_lit=$lit"
 }
 
+# Half the cores cannot be told from all of them on a machine that others already keep busy.
+baseline=$(cpu_sample)
+sleep 1.3
+if (( $(share_since "$baseline") > 30 )); then
+  echo "SKIP: the machine is already $(share_since "$baseline") % busy without our load"
+  exit 77
+fi
+
 busy $(( cores / 2 ))
 check_under_load half
 busy $(( cores - cores / 2 ))
