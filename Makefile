@@ -8,10 +8,11 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev li
                   libpng-dev fonts-ipafont-gothic
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xdotool
+BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test build configure windows sim clean
+.PHONY: run test bench build configure windows sim clean
 
 run:
 	@scripts/deps.sh $(RUN_PACKAGES)
@@ -23,6 +24,13 @@ test:
 	@scripts/windows.sh
 	@$(MAKE) --no-print-directory build WINE_EXE=$(CURDIR)/$(BUILD)/windows/x86_64/pulsegrid.exe
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Idle overhead beside xload and conky, 30 s each (BENCH_SECONDS); table in build/bench.md.
+BENCH_SECONDS ?= 30
+bench:
+	@scripts/deps.sh $(BENCH_PACKAGES)
+	@$(MAKE) --no-print-directory build
+	bench/run.sh $(BUILD) $(BUILD)/bench.md $(BENCH_SECONDS)
 
 # The 32- and 64-bit Windows programs, in build/windows/<arch>/pulsegrid.exe.
 windows:
