@@ -13,8 +13,14 @@ uint64_t MonotonicMs() {
 TLocalDateTime LocalNow() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  tm local{};
-  localtime_r(&ts.tv_sec, &local);
+  // The memory tick asks a hundred times a second and the time-zone arithmetic is most of a
+  // tick's work: it is done once per wall-clock second, per thread.
+  thread_local time_t cachedSecond = -1;
+  thread_local tm local{};
+  if (ts.tv_sec != cachedSecond) {
+    localtime_r(&ts.tv_sec, &local);
+    cachedSecond = ts.tv_sec;
+  }
   TLocalDateTime now;
   now.Year = local.tm_year + 1900;
   now.Month = local.tm_mon + 1;
