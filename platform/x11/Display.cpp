@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -72,15 +73,22 @@ bool TDisplay::WmSupports(Atom atom) const {
 
 void SetWindowTitle(const TDisplay& display, ::Window window, const std::string& title) {
   ::Display* dpy = display.Get();
-  char* list[] = {const_cast<char*>(title.c_str())};
-  XTextProperty property{};
-  if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &property) >= Success) {
-    XSetWMName(dpy, window, &property);
-    XSetWMIconName(dpy, window, &property);
-    XFree(property.value);
-  }
   const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
   const int length = static_cast<int>(title.size());
+  // ASCII is already a valid STRING; only other text needs Xlib's locale conversion, whose
+  // first use loads the locale database and costs more than the rest of start-up.
+  if (std::all_of(title.begin(), title.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    XChangeProperty(dpy, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+    XChangeProperty(dpy, window, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace, bytes, length);
+  } else {
+    char* list[] = {const_cast<char*>(title.c_str())};
+    XTextProperty property{};
+    if (Xutf8TextListToTextProperty(dpy, list, 1, XStdICCTextStyle, &property) >= Success) {
+      XSetWMName(dpy, window, &property);
+      XSetWMIconName(dpy, window, &property);
+      XFree(property.value);
+    }
+  }
   const TAtoms& atoms = display.Atoms();
   XChangeProperty(dpy, window, atoms.NetWmName, atoms.Utf8String, 8, PropModeReplace, bytes, length);
   XChangeProperty(dpy, window, atoms.NetWmIconName, atoms.Utf8String, 8, PropModeReplace, bytes, length);

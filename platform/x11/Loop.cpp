@@ -80,14 +80,17 @@ void TLoop::DispatchXEvents() {
 }
 
 void TLoop::RunIdle() {
-  // A sink may go away while another one paints (a modal box inside Paint).
+  // A sink may go away while another one paints (a modal box inside Paint). The list is a
+  // member so that a tick does not allocate; a nested loop (that modal box) takes its own.
   std::vector<::Window> windows;
-  windows.reserve(FSinks.size());
+  windows.swap(FIdleWindows);
+  windows.clear();
   for (const auto& [window, sink] : FSinks) windows.push_back(window);
   for (::Window window : windows) {
     auto it = FSinks.find(window);
     if (it != FSinks.end()) it->second->Idle();
   }
+  FIdleWindows.swap(windows);
 }
 
 void TLoop::Wait() {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "PostQueue.h"
 #include "posix/Fd.h"
@@ -76,6 +77,7 @@ class TLoop {
   unsigned long FFlushedBefore = 0;
   int FModalDepth = 0;
   TPostQueue FPosted;
+  std::vector<::Window> FIdleWindows;
 };
 
 }  // namespace plat::x11
