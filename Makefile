@@ -1,6 +1,7 @@
-# Two targets do all the set-up on a fresh Debian 12 machine:
+# These targets do all the set-up on a fresh Debian 12 machine:
 #   make run   install what is missing, build, start the gauge
 #   make test  install what is missing, build, run every test
+#   make package  install what is missing, build, leave the .deb and the Windows .zip in build/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -8,10 +9,12 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev li
                   libpng-dev fonts-ipafont-gothic
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xdotool desktop-file-utils
+# dpkg-dev computes the .deb's dependencies; configuring also looks for GoogleTest.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) libgtest-dev libgmock-dev dpkg-dev
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test build configure windows sim clean
+.PHONY: run test package build configure windows sim clean
 
 run:
 	@scripts/deps.sh $(RUN_PACKAGES)
@@ -23,6 +26,14 @@ test:
 	@scripts/windows.sh
 	@$(MAKE) --no-print-directory build WINE_EXE=$(CURDIR)/$(BUILD)/windows/x86_64/pulsegrid.exe
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# build/pulsegrid_<version>_<arch>.deb and build/pulsegrid-<version>-windows.zip.
+package:
+	@scripts/deps.sh $(PACKAGE_PACKAGES)
+	@scripts/windows.sh
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) --target pulsegrid -j $(JOBS)
+	cmake --build $(BUILD) --target package package_windows
 
 # The 32- and 64-bit Windows programs, in build/windows/<arch>/pulsegrid.exe.
 windows:
