@@ -1,18 +1,22 @@
-# Two targets do all the set-up on a fresh Debian 12 machine:
+# These targets do all the set-up on a fresh Debian 12 machine:
 #   make run   install what is missing, build, start the gauge
 #   make test  install what is missing, build, run every test
+#   make package  install what is missing, build, leave the .deb and the Windows .zip in build/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
+# GoogleTest is here because every build configures the tests and the simulator too.
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
-                  libpng-dev fonts-ipafont-gothic
+                  libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xdotool
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
+# dpkg-dev computes the .deb's dependencies.
+PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test bench build configure windows sim clean
+.PHONY: run test bench package build configure windows sim clean
 
 run:
 	@scripts/deps.sh $(RUN_PACKAGES)
@@ -31,6 +35,14 @@ bench:
 	@scripts/deps.sh $(BENCH_PACKAGES)
 	@$(MAKE) --no-print-directory build
 	bench/run.sh $(BUILD) $(BUILD)/bench.md $(BENCH_SECONDS)
+
+# build/pulsegrid_<version>_<arch>.deb and build/pulsegrid-<version>-windows.zip.
+package:
+	@scripts/deps.sh $(PACKAGE_PACKAGES)
+	@scripts/windows.sh
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) --target pulsegrid -j $(JOBS)
+	cmake --build $(BUILD) --target package package_windows
 
 # The 32- and 64-bit Windows programs, in build/windows/<arch>/pulsegrid.exe.
 windows:
