@@ -231,10 +231,13 @@ void TX11Window::HandleEvent(XEvent& event) {
       const XButtonEvent& e = event.xbutton;
       if (modal || e.button < Button1 || e.button > Button3) break;  // 4 and 5 are the wheel
       const TMouseButton button = e.button == Button1 ? mbLeft : e.button == Button3 ? mbRight : mbMiddle;
-      if (event.type == ButtonPress)
+      if (event.type == ButtonPress) {
+        FPressX = e.x_root;
+        FPressY = e.y_root;
         FEvents.MouseDown(button, e.x, e.y);
-      else
+      } else {
         FEvents.MouseUp(button, e.x, e.y);
+      }
       break;
     }
     case MotionNotify: {

@@ -62,6 +62,9 @@ class TX11Window : public IWindow, public IEventSink {
   // Describes the caller's pixel buffer in place when the visual matches it.
   XImage FImage{};
   bool FDirectImage = false;
+  // Where the last press was, on the screen: a move starts from there, wherever the
+  // pointer went before we got to the press.
+  int FPressX = 0, FPressY = 0;
   // Our own move, without a window manager: pointer offset within the window.
   bool FDragging = false;
   int FDragX = 0, FDragY = 0;
