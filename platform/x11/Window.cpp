@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "x11/Hint.h"
+#include "x11/KeepAbove.h"
 #include "x11/X11Platform.h"
 
 namespace plat::x11 {
@@ -80,6 +81,7 @@ TX11Window::~TX11Window() {
 void TX11Window::Detach() {
   if (!FPlatform) return;
   FPlatform->Loop().Unregister(FHandle.Get());
+  FKeepAbove.reset();
   FHint.reset();
   FGc.reset();
   FHandle.Reset();
@@ -122,7 +124,10 @@ void TX11Window::SetVisible(bool visible) {
     WriteStateProperty();
     XMapRaised(FDisplay, FHandle.Get());
   } else {
-    XWithdrawWindow(FDisplay, FHandle.Get(), FPlatform->Display().ScreenNumber());
+    TDisplay& display = FPlatform->Display();
+    XWithdrawWindow(FDisplay, FHandle.Get(), display.ScreenNumber());
+    // The state we keep when nobody manages the window goes, as a manager's would.
+    if (!display.WmRunning()) XDeleteProperty(FDisplay, FHandle.Get(), display.Atoms().WmState);
     if (FHint) ShowHint("", 0, 0);
   }
   XFlush(FDisplay);
@@ -222,6 +227,9 @@ void TX11Window::HandleEvent(XEvent& event) {
     }
     case ConfigureNotify:
       UpdatePosition(event.xconfigure);
+      break;
+    case MapNotify:
+      Mapped();
       break;
     case ReparentNotify:
       FParent = event.xreparent.parent;
