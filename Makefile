@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
                   libpng-dev fonts-ipafont-gothic
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
-TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xdotool
+TEST_PACKAGES := $(RUN_PACKAGES) libgtest-dev libgmock-dev xdotool openbox
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
