@@ -71,6 +71,12 @@ bool TDisplay::WmSupports(Atom atom) const {
   return found;
 }
 
+bool TDisplay::WmRunning() const {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(FDisplay, FRoot, &attributes) &&
+         (attributes.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 void SetWindowTitle(const TDisplay& display, ::Window window, const std::string& title) {
   ::Display* dpy = display.Get();
   const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());

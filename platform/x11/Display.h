@@ -33,6 +33,9 @@ class TDisplay {
   // Whether the running window manager lists the atom in _NET_SUPPORTED. Asked each
   // time: a window manager may start or be replaced while we run.
   bool WmSupports(Atom atom) const;
+  // Whether any window manager runs, EWMH or not: one client redirects the root's map
+  // and configure requests. Asked each time, as WmSupports.
+  bool WmRunning() const;
 
  private:
   ::Display* FDisplay = nullptr;

@@ -13,23 +13,26 @@ constexpr long SourceApplication = 1;
 void TX11Window::BeginMoveDrag() {
   if (!FPlatform || FDragging) return;
   TDisplay& display = FPlatform->Display();
+  // A button already up ends the move before it starts: that was a click.
   ::Window root = 0, child = 0;
   int rootX = 0, rootY = 0, winX = 0, winY = 0;
   unsigned int mask = 0;
   XQueryPointer(FDisplay, FHandle.Get(), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
   if (!(mask & Button1Mask)) return;
 
+  // The pointer may have moved on since the press: both moves measure from the press, so
+  // that the window ends where the pointer is released, as far from it as at the press.
   if (display.WmSupports(display.Atoms().NetWmMoveResize)) {
     // The window manager can only take the pointer once our implicit grab is gone.
     XUngrabPointer(FDisplay, CurrentTime);
-    SendRootMessage(display, FHandle.Get(), display.Atoms().NetWmMoveResize, rootX, rootY,
+    SendRootMessage(display, FHandle.Get(), display.Atoms().NetWmMoveResize, FPressX, FPressY,
                     NetWmMoveResizeMove, Button1, SourceApplication);
     XFlush(FDisplay);
     return;
   }
   // No window manager to ask: follow the pointer ourselves until the button comes up.
-  FDragX = rootX - FLeft;
-  FDragY = rootY - FTop;
+  FDragX = FPressX - FLeft;
+  FDragY = FPressY - FTop;
   if (XGrabPointer(FDisplay, FHandle.Get(), False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
     FDragging = true;

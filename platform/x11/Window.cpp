@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "x11/Hint.h"
+#include "x11/KeepAbove.h"
 #include "x11/X11Platform.h"
 
 namespace plat::x11 {
@@ -80,6 +81,7 @@ TX11Window::~TX11Window() {
 void TX11Window::Detach() {
   if (!FPlatform) return;
   FPlatform->Loop().Unregister(FHandle.Get());
+  FKeepAbove.reset();
   FHint.reset();
   FGc.reset();
   FHandle.Reset();
@@ -122,7 +124,10 @@ void TX11Window::SetVisible(bool visible) {
     WriteStateProperty();
     XMapRaised(FDisplay, FHandle.Get());
   } else {
-    XWithdrawWindow(FDisplay, FHandle.Get(), FPlatform->Display().ScreenNumber());
+    TDisplay& display = FPlatform->Display();
+    XWithdrawWindow(FDisplay, FHandle.Get(), display.ScreenNumber());
+    // The state we keep when nobody manages the window goes, as a manager's would.
+    if (!display.WmRunning()) XDeleteProperty(FDisplay, FHandle.Get(), display.Atoms().WmState);
     if (FHint) ShowHint("", 0, 0);
   }
   XFlush(FDisplay);
@@ -223,6 +228,9 @@ void TX11Window::HandleEvent(XEvent& event) {
     case ConfigureNotify:
       UpdatePosition(event.xconfigure);
       break;
+    case MapNotify:
+      Mapped();
+      break;
     case ReparentNotify:
       FParent = event.xreparent.parent;
       break;
@@ -231,10 +239,13 @@ void TX11Window::HandleEvent(XEvent& event) {
       const XButtonEvent& e = event.xbutton;
       if (modal || e.button < Button1 || e.button > Button3) break;  // 4 and 5 are the wheel
       const TMouseButton button = e.button == Button1 ? mbLeft : e.button == Button3 ? mbRight : mbMiddle;
-      if (event.type == ButtonPress)
+      if (event.type == ButtonPress) {
+        FPressX = e.x_root;
+        FPressY = e.y_root;
         FEvents.MouseDown(button, e.x, e.y);
-      else
+      } else {
         FEvents.MouseUp(button, e.x, e.y);
+      }
       break;
     }
     case MotionNotify: {

@@ -13,6 +13,7 @@
 namespace plat::x11 {
 
 class THintWindow;
+class TKeepAbove;
 class TX11Platform;
 
 // The application's main window: undecorated, placed where asked, shaped by its outline.
@@ -43,6 +44,8 @@ class TX11Window : public IWindow, public IEventSink {
  private:
   void SetSizeHints();
   void WriteStateProperty();
+  void WriteWmState(long state);
+  void Mapped();
   void UpdatePosition(const XConfigureEvent& event);
   bool HandleDragEvent(XEvent& event);
   void EndDrag();
@@ -54,6 +57,8 @@ class TX11Window : public IWindow, public IEventSink {
   TWindowHandle FHandle;
   std::unique_ptr<TGc> FGc;
   std::unique_ptr<THintWindow> FHint;
+  // Stay-on-top with no window manager to keep it.
+  std::unique_ptr<TKeepAbove> FKeepAbove;
   int FLeft = 0, FTop = 0, FWidth = 1, FHeight = 1;
   ::Window FParent = 0;  // the root, or a window manager's frame
   bool FVisible = false;
@@ -62,6 +67,9 @@ class TX11Window : public IWindow, public IEventSink {
   // Describes the caller's pixel buffer in place when the visual matches it.
   XImage FImage{};
   bool FDirectImage = false;
+  // Where the last press was, on the screen: a move starts from there, wherever the
+  // pointer went before we got to the press.
+  int FPressX = 0, FPressY = 0;
   // Our own move, without a window manager: pointer offset within the window.
   bool FDragging = false;
   int FDragX = 0, FDragY = 0;

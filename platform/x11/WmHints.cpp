@@ -2,8 +2,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <memory>
 #include <vector>
 
+#include "x11/KeepAbove.h"
 #include "x11/Window.h"
 #include "x11/X11Platform.h"
 
@@ -30,16 +32,24 @@ void TX11Window::SetStayOnTop(bool onTop) {
   if (!FPlatform) return;
   FStayOnTop = onTop;
   TDisplay& display = FPlatform->Display();
-  if (!FVisible) {
+  if (!display.WmRunning()) {
+    // Nobody manages the window: the state is ours to write and ours to keep. The
+    // property also tells a window manager that starts later.
+    WriteStateProperty();
+    if (!onTop) {
+      FKeepAbove.reset();
+    } else {
+      if (!FKeepAbove) FKeepAbove = std::make_unique<TKeepAbove>(*FPlatform, FHandle.Get());
+      FKeepAbove->Restack();
+    }
+  } else if (!FVisible) {
     // Read by the window manager when the window is mapped.
     WriteStateProperty();
-    return;
+  } else {
+    // A managed window's state belongs to the window manager: ask it.
+    SendRootMessage(display, FHandle.Get(), display.Atoms().NetWmState, onTop ? NetWmStateAdd : NetWmStateRemove,
+                    static_cast<long>(display.Atoms().NetWmStateAbove), 0, SourceApplication);
   }
-  // A managed window's state belongs to the window manager: ask it.
-  SendRootMessage(display, FHandle.Get(), display.Atoms().NetWmState, onTop ? NetWmStateAdd : NetWmStateRemove,
-                  static_cast<long>(display.Atoms().NetWmStateAbove), 0, SourceApplication);
-  // Without a window manager nobody answers; at least come to the front.
-  if (onTop) XRaiseWindow(FDisplay, FHandle.Get());
   XFlush(FDisplay);
 }
 
@@ -57,7 +67,32 @@ void TX11Window::SetIcon(const TPixelBuffer& icon) {
 }
 
 void TX11Window::Minimise() {
-  if (FPlatform) XIconifyWindow(FDisplay, FHandle.Get(), FPlatform->Display().ScreenNumber());
+  if (!FPlatform) return;
+  TDisplay& display = FPlatform->Display();
+  if (display.WmRunning()) {
+    XIconifyWindow(FDisplay, FHandle.Get(), display.ScreenNumber());
+    return;
+  }
+  // Nobody would act on the request above: hide the window ourselves, marked iconic
+  // rather than withdrawn. Whoever maps it again (xdotool windowmap, say) restores it,
+  // in its place, with its outline; Mapped() puts the rest back.
+  WriteWmState(IconicState);
+  XUnmapWindow(FDisplay, FHandle.Get());
+  if (FHint) ShowHint("", 0, 0);
+}
+
+void TX11Window::Mapped() {
+  // With a window manager, WM_STATE and the stacking are its business.
+  if (FPlatform->Display().WmRunning()) return;
+  WriteWmState(NormalState);
+  if (FKeepAbove) FKeepAbove->Restack();
+}
+
+void TX11Window::WriteWmState(long state) {
+  const Atom wmState = FPlatform->Display().Atoms().WmState;
+  const long data[2] = {state, None};  // state, icon window
+  XChangeProperty(FDisplay, FHandle.Get(), wmState, wmState, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data), 2);
 }
 
 }  // namespace plat::x11

@@ -3,9 +3,10 @@
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts Xvfb on a display picked from the given offset and exports DISPLAY; sets $xvfb.
-start_xvfb() {  # offset
+# Further arguments go to Xvfb.
+start_xvfb() {  # offset [Xvfb arguments]
   local display=:$(( 100 + ($$ + $1) % 100 ))
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp "${@:2}" >xvfb.log 2>&1 &
   xvfb=$!
   export DISPLAY=$display
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done
@@ -27,4 +28,46 @@ find_window() {
 window_geometry() {  # window
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
                            /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+
+# Runs a command until it succeeds, for at most the given number of seconds.
+poll() {  # seconds command...
+  local end=$(( SECONDS + $1 ))
+  shift
+  until "$@"; do
+    (( SECONDS < end )) || return 1
+    sleep 0.05
+  done
+}
+
+# Drags a window by dx, dy from the screen point px, py and checks that it ends where the
+# pointer is released. A window manager takes the move over a moment after the press and
+# misses any motion before that, so the pointer keeps nudging at the target until the window
+# has followed. Given the program's pid, the program is stopped until the pointer has
+# reached the target: it sees the press late, as on a busy machine.
+drag_by() {  # window px py dx dy [pid]
+  local window=$1 px=$2 py=$3 dx=$4 dy=$5 late=${6:-} x0 y0 x y
+  read -r x0 y0 _ <<<"$(window_geometry "$window")"
+  local tx=$(( px + dx )) ty=$(( py + dy )) want="$(( x0 + dx )),$(( y0 + dy ))"
+  [[ -z "$late" ]] || kill -STOP "$late"
+  xdotool mousemove "$px" "$py" mousedown 1
+  [[ -z "$late" ]] || { xdotool mousemove "$tx" "$ty"; kill -CONT "$late"; }
+  for _ in $(seq 100); do
+    xdotool mousemove $(( tx - 1 )) "$ty" mousemove "$tx" "$ty"
+    read -r x y _ <<<"$(window_geometry "$window")"
+    [[ "$x,$y" == "$want" ]] && break
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  [[ "$x,$y" == "$want" ]] || fail "dragged from $x0,$y0 by $dx,$dy: at $x,$y"
+  # Released: the pointer goes on alone. The release is handled before this motion.
+  xdotool mousemove $(( tx + 40 )) $(( ty + 40 ))
+  sleep 0.3
+  read -r x y _ <<<"$(window_geometry "$window")"
+  [[ "$x,$y" == "$want" ]] || fail "still following the pointer after the release: at $x,$y"
+}
+
+# Whether the window's place in the saved registry file is left, top.
+saved_place_is() {  # registry file, left, top
+  grep -qi '"l"=dword:0*'"$(printf '%x' "$2")" "$1" && grep -qi '"t"=dword:0*'"$(printf '%x' "$3")" "$1"
 }

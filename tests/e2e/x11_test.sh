@@ -50,13 +50,8 @@ window_at_corner=$(xdotool mousemove $(( x + 200 )) $(( y + 5 )) getmouselocatio
 [[ "$window_at_corner" != "$window" ]] || fail "the cut-away corner belongs to the window"
 
 # Drag by the title strip; the place is saved at close and restored at the next start.
-xdotool mousemove $(( x + 60 )) $(( y + 10 )); sleep 0.2
-xdotool mousedown 1; sleep 0.3
-xdotool mousemove $(( x + 110 )) $(( y + 20 )); sleep 0.2
-xdotool mousemove $(( x + 160 )) $(( y + 40 )); sleep 0.2
-xdotool mouseup 1; sleep 0.3
+drag_by "$window" $(( x + 60 )) $(( y + 10 )) 100 30
 read -r mx my _ <<<"$(window_geometry "$window")"
-[[ "$mx,$my" == "$(( x + 100 )),$(( y + 30 ))" ]] || fail "dragged to $mx,$my"
 
 "$wm_delete" "$window"
 for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.05; done
@@ -67,8 +62,7 @@ code=$?
 set -e
 gauge=
 [[ $code -eq 0 ]] || fail "exit code $code"
-grep -qi '"l"=dword:0*'"$(printf '%x' "$mx")" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" || fail "left not saved"
-grep -qi '"t"=dword:0*'"$(printf '%x' "$my")" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" || fail "top not saved"
+saved_place_is "$XDG_CONFIG_HOME/pulsegrid/registry.reg" "$mx" "$my" || fail "place $mx,$my not saved"
 
 "$program" &
 gauge=$!
