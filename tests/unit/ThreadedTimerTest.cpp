@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 #include "ThdTimer.h"
 #include "ToolkitFixture.h"
+#include "Watchdog.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TEST_F(ThreadedTimerTest, AHandlerSlowerThanTheIntervalPushesTheNextTickBack) {
 // it would be counted.
 TEST_F(ThreadedTimerTest, AThousandTimersWithASlowHandlerGoCleanly) {
   constexpr int Cycles = 1000;
+  TWatchdog watchdog(std::chrono::seconds(60));
   int live = -1;  // the number of the timer not yet destroyed
   int lateTicks = 0;
   std::vector<int> ticks(Cycles);
@@ -154,6 +156,7 @@ TEST_F(ThreadedTimerTest, AThousandTimersWithASlowHandlerGoCleanly) {
     delete t;
     live = -1;
     P.Advance(4 * interval);  // whatever was handed over comes round
+    watchdog.Progress(i);
   }
   EXPECT_EQ(lateTicks, 0);
   for (int i = 0; i < Cycles; ++i) {
