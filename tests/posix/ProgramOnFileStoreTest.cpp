@@ -19,6 +19,10 @@
 #include "posix/Memory.h"
 #include "posix/RegistryStore.h"
 
+namespace plat {
+void PrintTo(const TPoint& p, std::ostream* out) { *out << "(" << p.X << ", " << p.Y << ")"; }
+}  // namespace plat
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,6 +131,24 @@ class ProgramOnFileStore : public ::testing::Test {
   fs::path Root;
 };
 
+// A run that drags the window from (100, 50) and closes it while the save must fail: what
+// went other than expected, or nothing.
+std::string ProblemsOfAFailedSave(const fs::path& file, const std::string& before) {
+  const TSession s = RunSession(file, {200, 150});
+  std::string problems;
+  if (s.OpenedAt != plat::TPoint{100, 50}) problems += "opened elsewhere; ";
+  // Reported, and the program still ends as a close should.
+  if (s.Boxes != std::vector<std::string>{"'l' の設定に失敗しました."}) {
+    problems += "reported:";
+    for (const auto& box : s.Boxes) problems += " [" + box + "]";
+    problems += "; ";
+  }
+  if (s.Code != 0) problems += "exit code " + std::to_string(s.Code) + "; ";
+  if (ReadFile(file) != before) problems += "file changed; ";
+  if (!Strays(file.parent_path()).empty()) problems += "temporary file left; ";
+  return problems;
+}
+
 TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlaceSurvives) {
   struct TFault {
     const char* What;
@@ -134,20 +156,21 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
     std::function<bool(const fs::path& dir, faults::TMount&)> Prepare;
     std::function<bool(const fs::path& dir, faults::TMount&)> Break;
     std::function<void(const fs::path& dir, faults::TMount&)> Mend;
+    // The failing run goes to an unprivileged user: permission bits do not stop root.
+    bool AsNobody = false;
   };
-  const bool root = ::geteuid() == 0;
   const std::vector<TFault> cases = {
-      // Permission bits do not stop root; a read-only mount stops everyone.
-      {"read-only directory", [&](const fs::path&, faults::TMount&) { return !root || faults::PrivateMounts(); },
-       [&](const fs::path& dir, faults::TMount& mount) {
-         if (root) return (mount = faults::TMount::ReadOnlyView(dir)).Valid();
+      {"permission bits", [](const fs::path&, faults::TMount&) { return true; },
+       [](const fs::path& dir, faults::TMount&) {
          fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
          return true;
        },
-       [&](const fs::path& dir, faults::TMount& mount) {
-         mount.Unmount();
-         fs::permissions(dir, fs::perms::owner_all);
-       }},
+       [](const fs::path& dir, faults::TMount&) { fs::permissions(dir, fs::perms::owner_all); }, ::geteuid() == 0},
+      {"read-only mount", [](const fs::path&, faults::TMount&) { return faults::PrivateMounts(); },
+       [](const fs::path& dir, faults::TMount& mount) {
+         return (mount = faults::TMount::ReadOnlyView(dir)).Valid();
+       },
+       [](const fs::path&, faults::TMount& mount) { mount.Unmount(); }},
       {"full disk",
        [](const fs::path& dir, faults::TMount& mount) { return (mount = faults::TMount::Tmpfs(dir, 64 * 1024)).Valid(); },
        [](const fs::path& dir, faults::TMount&) { return faults::FillUp(dir / "filler"); },
@@ -160,7 +183,6 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
     fs::create_directories(dir);
     faults::TMount mount;
     if (!c.Prepare(dir, mount)) continue;
-    ++ran;
 
     const TSession first = RunSession(file, {100 - DefaultPlace.X, 50 - DefaultPlace.Y});
     ASSERT_EQ(first.Code, 0) << c.What;
@@ -168,21 +190,23 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
     const std::string before = ReadFile(file);
 
     ASSERT_TRUE(c.Break(dir, mount)) << c.What;
-    const TSession failed = RunSession(file, {200, 150});
-    EXPECT_EQ(failed.OpenedAt, (plat::TPoint{100, 50})) << c.What;
-    // Reported, and the program still ends as a close should.
-    EXPECT_EQ(failed.Boxes, std::vector<std::string>{"'l' の設定に失敗しました."}) << c.What;
-    EXPECT_EQ(failed.Code, 0) << c.What;
-    EXPECT_EQ(ReadFile(file), before) << c.What;
-    EXPECT_TRUE(Strays(dir).empty()) << c.What;
+    if (c.AsNobody) {
+      const auto asExpected = faults::AsUnprivilegedUser(Root, [&] { return ProblemsOfAFailedSave(file, before).empty(); });
+      c.Mend(dir, mount);
+      if (!asExpected) continue;
+      EXPECT_TRUE(*asExpected) << c.What << ", run as an unprivileged user";
+    } else {
+      EXPECT_EQ(ProblemsOfAFailedSave(file, before), "") << c.What;
+      c.Mend(dir, mount);
+    }
+    ++ran;
 
-    c.Mend(dir, mount);
     const TSession next = RunSession(file, {10, 10});
     EXPECT_EQ(next.OpenedAt, (plat::TPoint{100, 50})) << c.What;
     EXPECT_TRUE(next.Boxes.empty()) << c.What;
     EXPECT_EQ(SavedPlace(file), (plat::TPoint{110, 60})) << c.What;
   }
-  if (ran == 0) GTEST_SKIP() << "root here without the right to mount: no read-only or full file system to be had";
+  if (ran == 0) GTEST_SKIP() << "root here, who may neither mount nor become an unprivileged user";
 }
 
 TEST_F(ProgramOnFileStore, ACutOffFileGivesWhatItHoldsAndTheCloseWritesItWhole) {
