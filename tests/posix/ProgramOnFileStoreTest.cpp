@@ -172,7 +172,9 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
        },
        [](const fs::path&, faults::TMount& mount) { mount.Unmount(); }},
       {"full disk",
-       [](const fs::path& dir, faults::TMount& mount) { return (mount = faults::TMount::Tmpfs(dir, 64 * 1024)).Valid(); },
+       [](const fs::path& dir, faults::TMount& mount) {
+         return (mount = faults::TMount::Tmpfs(dir, size_t{64} * 1024)).Valid();
+       },
        [](const fs::path& dir, faults::TMount&) { return faults::FillUp(dir / "filler"); },
        [](const fs::path& dir, faults::TMount&) { fs::remove(dir / "filler"); }},
   };
@@ -191,7 +193,8 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
 
     ASSERT_TRUE(c.Break(dir, mount)) << c.What;
     if (c.AsNobody) {
-      const auto asExpected = faults::AsUnprivilegedUser(Root, [&] { return ProblemsOfAFailedSave(file, before).empty(); });
+      const auto asExpected =
+          faults::AsUnprivilegedUser(Root, [&] { return ProblemsOfAFailedSave(file, before).empty(); });
       c.Mend(dir, mount);
       if (!asExpected) continue;
       EXPECT_TRUE(*asExpected) << c.What << ", run as an unprivileged user";

@@ -237,8 +237,9 @@ TEST_F(FileRegistryTest, AReadOnlyDirectoryKeepsTheOldFile) {
   int ways = 0;
 
   fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
-  const std::optional<bool> refused =
-      ::geteuid() != 0 ? SaveFailsKeepingOld() : faults::AsUnprivilegedUser(FRoot, [&] { return SaveFailsKeepingOld(); });
+  const std::optional<bool> refused = ::geteuid() != 0
+                                          ? SaveFailsKeepingOld()
+                                          : faults::AsUnprivilegedUser(FRoot, [&] { return SaveFailsKeepingOld(); });
   fs::permissions(Dir, fs::perms::owner_all);
   if (refused) {
     ++ways;
@@ -262,7 +263,7 @@ TEST_F(FileRegistryTest, AReadOnlyDirectoryKeepsTheOldFile) {
 
 TEST_F(FileRegistryTest, AFullDiskKeepsTheOldFile) {
   fs::create_directories(Config);
-  faults::TMount disk = faults::TMount::Tmpfs(Config, 64 * 1024);
+  faults::TMount disk = faults::TMount::Tmpfs(Config, size_t{64} * 1024);
   if (!disk.Valid()) GTEST_SKIP() << "no tmpfs can be mounted here; the file size limit case stands in for a full disk";
   const std::string before = SaveFirst();
   ASSERT_TRUE(faults::FillUp(Config / "filler"));
