@@ -11,8 +11,8 @@ namespace plat::posix {
 // /proc/meminfo text to bytes. Without MemAvailable (old kernels) the available memory is
 // estimated as MemFree + Buffers + Cached. Empty when MemTotal is missing. Only complete
 // lines count, so a read that cut the text short cannot yield a truncated number; a field
-// whose number is damaged counts as missing. Available never exceeds total, as on the
-// system whose figures the gauge was made for.
+// whose number is damaged counts as missing. Available never exceeds total: the gauge's
+// arithmetic takes the share of free memory to be at most all of it.
 std::optional<TMemoryStatus> ParseMemInfo(std::string_view text);
 
 class TMemoryReader {
