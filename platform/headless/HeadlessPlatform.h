@@ -76,9 +76,15 @@ class THeadlessPlatform : public plat::TPlatform {
   // What RunLoop runs: the test's or the simulator's steps.
   void SetScript(std::function<void()> script) { FScript = std::move(script); }
 
-  // Runs everything due within the next ms milliseconds of virtual time, in order.
-  // Stops early when the program quits.
+  // Runs everything due within the next ms milliseconds of virtual time, in order, and
+  // whatever a busy handler (Spend) left overdue beyond them. Stops early when the program quits.
   void Advance(uint64_t ms);
+  // A slow handler: the GUI thread is busy for ms of virtual time, and nothing else runs on
+  // it meanwhile; what falls due runs late, once the loop gets back to it. GUI thread only.
+  void Spend(uint64_t ms) {
+    std::lock_guard lock(FSched);
+    FClock += ms;
+  }
   uint64_t Clock() const { return FClock; }
   // Blocks until every worker thread waits in one of this platform's events.
   void WaitForWorkers();

@@ -193,8 +193,9 @@ void THeadlessPlatform::FlushPaint() {
 }
 
 void THeadlessPlatform::Advance(uint64_t ms) {
-  const uint64_t end = FClock + ms;
+  uint64_t end = FClock + ms;
   while (!FQuit) {
+    end = std::max(end, FClock);  // a handler was busy past the end
     WaitForWorkers();
     FlushPaint();
     if (RunPosted()) continue;  // what ran may have woken a worker

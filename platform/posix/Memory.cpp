@@ -1,8 +1,30 @@
 #include "posix/Memory.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "posix/ProcText.h"
 
 namespace plat::posix {
+
+namespace {
+
+constexpr uint64_t MaxBytes = std::numeric_limits<uint64_t>::max();
+
+// "   16303412 kB" -> bytes; nothing when anything else follows the number or the bytes do
+// not fit in 64 bits.
+std::optional<uint64_t> ReadKilobytes(std::string_view text) {
+  const auto kb = ParseUnsigned(text);
+  if (!kb || *kb > MaxBytes / 1024) return std::nullopt;
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (!text.empty() && text != "kB") return std::nullopt;
+  return *kb * 1024;
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > MaxBytes - b ? MaxBytes : a + b; }
+
+}  // namespace
 
 std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
   std::optional<uint64_t> total, available, free, buffers, cached;
@@ -17,13 +39,13 @@ std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
                                     : key == "Cached"       ? &cached
                                                             : nullptr;
     if (!slot) return;
-    std::string_view rest = line.substr(colon + 1);
-    if (auto kb = ParseUnsigned(rest)) *slot = *kb * 1024u;
+    if (auto bytes = ReadKilobytes(line.substr(colon + 1))) *slot = *bytes;
   });
   if (!total) return std::nullopt;
   TMemoryStatus status;
   status.TotalPhys = *total;
-  status.AvailPhys = available ? *available : free.value_or(0) + buffers.value_or(0) + cached.value_or(0);
+  const uint64_t estimate = SaturatingAdd(SaturatingAdd(free.value_or(0), buffers.value_or(0)), cached.value_or(0));
+  status.AvailPhys = std::min(available.value_or(estimate), status.TotalPhys);
   return status;
 }
 

@@ -10,16 +10,20 @@ namespace plat::posix {
 
 // /proc/meminfo text to bytes. Without MemAvailable (old kernels) the available memory is
 // estimated as MemFree + Buffers + Cached. Empty when MemTotal is missing. Only complete
-// lines count, so a read that cut the text short cannot yield a truncated number.
+// lines count, so a read that cut the text short cannot yield a truncated number; a field
+// whose number is damaged counts as missing. Available never exceeds total: the gauge's
+// arithmetic takes the share of free memory to be at most all of it.
 std::optional<TMemoryStatus> ParseMemInfo(std::string_view text);
 
 class TMemoryReader {
  public:
-  // Zeros when /proc/meminfo cannot be read.
+  // Another path than the kernel's is for tests.
+  explicit TMemoryReader(const char* path = "/proc/meminfo") : FFile(path) {}
+  // Zeros when the file cannot be read.
   TMemoryStatus Read() const;
 
  private:
-  TProcFile FFile{"/proc/meminfo"};
+  TProcFile FFile;
 };
 
 }  // namespace plat::posix

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "posix/DateSettings.h"
 #include "posix/Memory.h"
@@ -56,6 +61,78 @@ TEST(MemInfo, ReaderSeesThisMachine) {
   const TMemoryStatus status = TMemoryReader().Read();
   EXPECT_GT(status.TotalPhys, 0u);
   EXPECT_LE(status.AvailPhys, status.TotalPhys);
+}
+
+// What the program reads, through the reader it uses, from a file standing in for
+// /proc/meminfo. A 2.6-era kernel's file, longer than the reader's buffer: no MemAvailable.
+constexpr const char* OldKernel =
+    "MemTotal:        1019768 kB\nMemFree:          118660 kB\nBuffers:           92792 kB\n"
+    "Cached:           588108 kB\nSwapCached:            0 kB\nActive:           430768 kB\n"
+    "Inactive:         370912 kB\nActive(anon):     121004 kB\nInactive(anon):      280 kB\n"
+    "Active(file):     309764 kB\nInactive(file):   370632 kB\nUnevictable:           0 kB\n"
+    "Mlocked:               0 kB\nSwapTotal:       2064376 kB\nSwapFree:        2064376 kB\n"
+    "Dirty:                56 kB\nWriteback:             0 kB\nAnonPages:        120812 kB\n"
+    "Mapped:            33780 kB\nShmem:               488 kB\nSlab:              70832 kB\n"
+    "SReclaimable:      56560 kB\nSUnreclaim:        14272 kB\nKernelStack:        1480 kB\n"
+    "PageTables:         5112 kB\nNFS_Unstable:          0 kB\nBounce:                0 kB\n"
+    "WritebackTmp:          0 kB\nCommitLimit:     2574260 kB\nCommitted_AS:     411428 kB\n"
+    "VmallocTotal:   34359738367 kB\nVmallocUsed:      272540 kB\nVmallocChunk:   34359462396 kB\n"
+    "HardwareCorrupted:     0 kB\nAnonHugePages:     20480 kB\nHugePages_Total:       0\n"
+    "HugePages_Free:        0\nHugePages_Rsvd:        0\nHugePages_Surp:        0\n"
+    "Hugepagesize:       2048 kB\nDirectMap4k:        8180 kB\nDirectMap2M:     1040384 kB\n";
+
+struct TMemFileCase {
+  const char* What;
+  std::string Text;
+  uint64_t TotalKb;
+  uint64_t AvailableKb;
+};
+
+TEST(MemInfoFile, TheReaderFallsBackWhereFiguresAreMissingOrDamaged) {
+  const std::vector<TMemFileCase> cases = {
+      {"a current kernel", "MemTotal: 8000000 kB\nMemFree: 1000 kB\nMemAvailable: 6000000 kB\nBuffers: 2 kB\n"
+                           "Cached: 3 kB\n", 8000000, 6000000},
+      {"an older kernel without MemAvailable", OldKernel, 1019768, 118660 + 92792 + 588108},
+      // A 2.4 kernel: a table of bytes before the fields, and no MemAvailable.
+      {"a 2.4 kernel",
+       "        total:    used:    free:  shared: buffers:  cached:\n"
+       "Mem:  1055760384 1041887232 13873152        0 100417536 711233536\n"
+       "Swap: 1077501952  8540160 1068961792\nMemTotal:      1031016 kB\nMemFree:         13548 kB\n"
+       "MemShared:           0 kB\nBuffers:         98064 kB\nCached:         692320 kB\nSwapCached:       2244 kB\n",
+       1031016, 13548 + 98064 + 692320},
+      {"no Cached line", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\n", 1000, 120},
+      {"only the total", "MemTotal: 1000 kB\n", 1000, 0},
+      {"no total", "MemFree: 100 kB\nMemAvailable: 200 kB\n", 0, 0},
+      {"an empty file", "", 0, 0},
+      {"a damaged MemAvailable",
+       "MemTotal: 1000 kB\nMemAvailable: lots\nMemFree: 100 kB\nBuffers: 1 kB\nCached: 2 kB\n", 1000, 103},
+      {"a number with trailing garbage", "MemTotal: 1000 kB\nMemAvailable: 12x4 kB\nMemFree: 100 kB\n", 1000, 100},
+      {"a damaged total", "MemTotal: 10O0 kB\nMemAvailable: 200 kB\n", 0, 0},
+      {"a negative total", "MemTotal: -1000 kB\nMemAvailable: 200 kB\n", 0, 0},
+      // 2^54 kB do not fit in 64 bits of bytes: once wrapped round to a small total.
+      {"a total too large for bytes", "MemTotal: 18014398509481985 kB\nMemAvailable: 200 kB\n", 0, 0},
+      {"an estimate beyond the total", "MemTotal: 1000 kB\nMemFree: 900 kB\nBuffers: 100 kB\nCached: 300 kB\n", 1000,
+       1000},
+      {"an available beyond the total", "MemTotal: 1000 kB\nMemAvailable: 5000 kB\n", 1000, 1000},
+      {"an estimate beyond 64 bits",
+       "MemTotal: 1000 kB\nMemFree: 18014398509481983 kB\nBuffers: 18014398509481983 kB\n"
+       "Cached: 18014398509481983 kB\n",
+       1000, 1000},
+  };
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "pg-meminfo-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  const fs::path file = dir / "meminfo";
+  for (const auto& c : cases) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.Text;
+    const TMemoryStatus status = TMemoryReader(file.c_str()).Read();
+    EXPECT_EQ(status.TotalPhys, c.TotalKb * 1024) << c.What;
+    EXPECT_EQ(status.AvailPhys, c.AvailableKb * 1024) << c.What;
+  }
+  const TMemoryStatus missing = TMemoryReader((dir / "none").c_str()).Read();
+  EXPECT_EQ(missing.TotalPhys, 0u);
+  EXPECT_EQ(missing.AvailPhys, 0u);
+  fs::remove_all(dir);
 }
 
 TEST(ProcStat, BusyLeavesOutIdleAndIowait) {

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "Faults.h"
 #include "posix/RegistryStore.h"
 
 namespace plat::posix {
@@ -91,6 +93,27 @@ class FileRegistryTest : public ::testing::Test {
     for (const auto& entry : fs::directory_iterator(Dir, ec))
       if (entry.path() != File) names.push_back(entry.path().filename().string());
     return names;
+  }
+
+  // "l" = 5 and "t" = 7, saved the ordinary way; returns the file's text.
+  std::string SaveFirst() {
+    TFileRegistryStore store;
+    auto key = store.OpenKey(Key, true);
+    EXPECT_TRUE(key && SetDword(*key, "l", 5) && SetDword(*key, "t", 7));
+    return ReadFile(File);
+  }
+
+  // A fresh store's attempt to change "l" from 5 to 6: true when it failed and the key still
+  // reports what the file holds.
+  bool SaveFailsKeepingOld() const {
+    TFileRegistryStore store(File.string());
+    auto key = store.OpenKey(Key, true);
+    return key && !SetDword(*key, "l", 6) && Dword(*key, "l") == 5 && Dword(*key, "t") == 7;
+  }
+
+  void ExpectUntouched(const std::string& before, const char* what) const {
+    EXPECT_EQ(ReadFile(File), before) << what;
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>()) << what;
   }
 
   TEnvGuard FXdg{"XDG_CONFIG_HOME"};
@@ -185,8 +208,6 @@ TEST_F(FileRegistryTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
          fs::remove_all(File);
          fs::rename(moved, File);
        }},
-      {"read-only directory", [&] { fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec); },
-       [&] { fs::permissions(Dir, fs::perms::owner_all); }},
   };
 
   {
@@ -195,8 +216,6 @@ TEST_F(FileRegistryTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
   }
   const std::string before = ReadFile(File);
   for (const auto& c : cases) {
-    // Root may write into a read-only directory.
-    if (std::string(c.What) == "read-only directory" && ::geteuid() == 0) continue;
     TFileRegistryStore store;
     auto key = store.OpenKey(Key, true);
     ASSERT_NE(key, nullptr) << c.What;
@@ -209,6 +228,99 @@ TEST_F(FileRegistryTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     // What the key reports stays what the file holds.
     EXPECT_EQ(Dword(*key, "l"), 5) << c.What;
   }
+}
+
+// Refused by permission bits (root, who passes them by, tries as an unprivileged user) and by
+// a read-only mount, which refuses root too.
+TEST_F(FileRegistryTest, AReadOnlyDirectoryKeepsTheOldFile) {
+  const std::string before = SaveFirst();
+  int ways = 0;
+
+  fs::permissions(Dir, fs::perms::owner_read | fs::perms::owner_exec);
+  const std::optional<bool> refused = ::geteuid() != 0
+                                          ? SaveFailsKeepingOld()
+                                          : faults::AsUnprivilegedUser(FRoot, [&] { return SaveFailsKeepingOld(); });
+  fs::permissions(Dir, fs::perms::owner_all);
+  if (refused) {
+    ++ways;
+    EXPECT_TRUE(*refused) << "permission bits";
+    ExpectUntouched(before, "permission bits");
+  }
+
+  if (faults::TMount view = faults::TMount::ReadOnlyView(Dir); view.Valid()) {
+    ++ways;
+    EXPECT_TRUE(SaveFailsKeepingOld()) << "read-only mount";
+    view.Unmount();
+    ExpectUntouched(before, "read-only mount");
+  }
+  if (ways == 0) GTEST_SKIP() << "root here, who may neither mount nor become an unprivileged user";
+
+  // Writable again: the next save goes through.
+  TFileRegistryStore store;
+  ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "l", 6));
+  EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "l"), 6);
+}
+
+TEST_F(FileRegistryTest, AFullDiskKeepsTheOldFile) {
+  fs::create_directories(Config);
+  faults::TMount disk = faults::TMount::Tmpfs(Config, size_t{64} * 1024);
+  if (!disk.Valid()) GTEST_SKIP() << "no tmpfs can be mounted here; the file size limit case stands in for a full disk";
+  const std::string before = SaveFirst();
+  ASSERT_TRUE(faults::FillUp(Config / "filler"));
+  struct statvfs fsInfo {};
+  ASSERT_EQ(::statvfs(Config.c_str(), &fsInfo), 0);
+  ASSERT_EQ(fsInfo.f_bavail, 0u);
+
+  EXPECT_TRUE(SaveFailsKeepingOld());
+  ExpectUntouched(before, "full disk");
+
+  // Room again: the next save goes through.
+  fs::remove(Config / "filler");
+  TFileRegistryStore store;
+  ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "l", 6));
+  EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "l"), 6);
+}
+
+// Cut at every byte: each value is either there whole or not there, never a shortened one,
+// and a save afterwards writes a whole file again.
+TEST_F(FileRegistryTest, AFileCutOffAnywhereYieldsOnlyWholeValues) {
+  const std::string full =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\aa]\n\"s\"=\"text\"\n\n"
+      "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:000000b8\n\"t\"=dword:ffffffec\n\n"
+      "[HKEY_CURRENT_USER\\Software\\zz]\n\"bin\"=hex:01,02,\\\n  03,04\n\"n\"=dword:00000010\n\n";
+  const auto lineEnd = [&](const std::string& start) { return full.find('\n', full.find(start)); };
+  const size_t keyEnd = lineEnd("[HKEY_CURRENT_USER\\Software\\tarnwick"), lEnd = lineEnd("\"l\""),
+               tEnd = lineEnd("\"t\"");
+  const std::vector<uint8_t> bin = {1, 2, 3, 4};
+  fs::create_directories(Dir);
+  for (size_t n = 0; n <= full.size(); ++n) {
+    WriteFile(File, full.substr(0, n));
+    TFileRegistryStore store;
+    auto key = store.OpenKey(Key, false);
+    if (!key) {
+      EXPECT_LE(n, keyEnd) << n;
+      continue;
+    }
+    EXPECT_EQ(Dword(*key, "l"), n > lEnd ? std::optional(184) : std::nullopt) << n;
+    EXPECT_EQ(Dword(*key, "t"), n > tEnd ? std::optional(-20) : std::nullopt) << n;
+    if (auto other = store.OpenKey("Software\\zz", false)) {
+      uint8_t data[8] = {};
+      uint32_t type = 0, size = sizeof data;
+      if (other->QueryValue("bin", type, data, size)) {
+        EXPECT_EQ(std::vector<uint8_t>(data, data + size), bin) << n;
+      }
+      const auto number = Dword(*other, "n");
+      EXPECT_TRUE(!number || *number == 16) << n;
+    }
+  }
+
+  // Cut inside "t": the save keeps what was whole and writes a whole file.
+  WriteFile(File, full.substr(0, tEnd - 3));
+  TFileRegistryStore store;
+  ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "t", 9));
+  EXPECT_EQ(ReadFile(File),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\aa]\n\"s\"=\"text\"\n\n"
+            "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:000000b8\n\"t\"=dword:00000009\n\n");
 }
 
 TEST_F(FileRegistryTest, ASettingsDirectoryUnderAFileCannotBeWritten) {

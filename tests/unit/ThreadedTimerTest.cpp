@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 #include "ThdTimer.h"
 #include "ToolkitFixture.h"
+#include "Watchdog.h"
 
 namespace {
 
@@ -106,6 +107,62 @@ TEST_F(ThreadedTimerTest, DestroyingATickingTimerReturnsAtOnceAndNoTickReachesIt
   delete t;
   P.Advance(1000);
   EXPECT_TRUE(Handled.empty());
+}
+
+TEST_F(ThreadedTimerTest, AHandlerSlowerThanTheIntervalPushesTheNextTickBack) {
+  auto* t = Loaded();
+  t->SetOnTimer([&](TObject*) { P.Spend(300); });
+  P.Advance(900);
+  // The worker waits for each tick to end before its next sleep begins.
+  EXPECT_EQ(t->Ticks, (std::vector<uint64_t>{200, 700}));
+  EXPECT_EQ(P.Clock(), 1000u) << "the second tick ran past the end";
+}
+
+// A thousand timers, each with a handler slower than its interval, each destroyed at another
+// stage of its worker's round. A destroy that waited for ever would hang here; a tick after
+// it would be counted.
+TEST_F(ThreadedTimerTest, AThousandTimersWithASlowHandlerGoCleanly) {
+  constexpr int Cycles = 1000;
+  TWatchdog watchdog(std::chrono::seconds(60));
+  int live = -1;  // the number of the timer not yet destroyed
+  int lateTicks = 0;
+  std::vector<int> ticks(Cycles);
+  for (int i = 0; i < Cycles; ++i) {
+    const uint16_t interval = static_cast<uint16_t>(10 + i % 3 * 5);
+    auto* t = new TThreadedTimer(&Owner);
+    live = i;
+    t->SetInterval(interval);
+    t->SetOnTimer([&, i, interval](TObject*) {
+      if (i != live) ++lateTicks;
+      ++ticks[i];
+      P.Spend(2 * interval);
+    });
+    switch (i % 4) {
+      case 0:  // its first tick handed over and waiting for the GUI thread
+        break;
+      case 1:  // asleep after two slow ticks
+        P.Advance(3 * interval);
+        break;
+      case 2:  // paused while asleep
+        P.Advance(interval);
+        t->SetEnabled(false);
+        break;
+      case 3:  // paused at the gate, its sleep over
+        P.Advance(interval);
+        t->SetEnabled(false);
+        P.Advance(2 * interval);
+        break;
+    }
+    delete t;
+    live = -1;
+    P.Advance(4 * interval);  // whatever was handed over comes round
+    watchdog.Progress(i);
+  }
+  EXPECT_EQ(lateTicks, 0);
+  for (int i = 0; i < Cycles; ++i) {
+    const int expected = i % 4 == 0 ? 0 : i % 4 == 1 ? 2 : 1;
+    ASSERT_EQ(ticks[i], expected) << "timer " << i;
+  }
 }
 
 // A worker that hands one call to the GUI thread and waits for it.
