@@ -71,3 +71,18 @@ drag_by() {  # window px py dx dy [pid]
 saved_place_is() {  # registry file, left, top
   grep -qi '"l"=dword:0*'"$(printf '%x' "$2")" "$1" && grep -qi '"t"=dword:0*'"$(printf '%x' "$3")" "$1"
 }
+
+# After a close: the program ends within ten seconds with code 0, having saved left, top.
+# Clears $gauge so that the test's clean-up leaves it alone.
+expect_closed_and_saved() {  # pid, registry file, left, top
+  local pid=$1 code
+  gone() { ! kill -0 "$pid" 2>/dev/null; }
+  poll 10 gone || fail "still running after the close"
+  set +e
+  wait "$pid"
+  code=$?
+  set -e
+  gauge=
+  [[ $code -eq 0 ]] || fail "exit code $code"
+  saved_place_is "$2" "$3" "$4" || fail "place $3,$4 not saved"
+}

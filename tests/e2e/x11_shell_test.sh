@@ -199,14 +199,6 @@ same_strip || fail "restore: the title strip differs from the one at start"
 drag_by "$window" $(( x + 60 )) $(( y + 10 )) 40 20
 read -r x y _ <<<"$(window_geometry "$window")"
 xdotool mousemove $(( x + 8 )) $(( y + 8 )) click 1
-gone() { ! kill -0 "$gauge" 2>/dev/null; }
-poll 10 gone || fail "still running after the close hot spot"
-set +e
-wait "$gauge"
-code=$?
-set -e
-gauge=
-[[ $code -eq 0 ]] || fail "exit code $code"
-saved_place_is "$XDG_CONFIG_HOME/pulsegrid/registry.reg" "$x" "$y" || fail "place $x,$y not saved"
+expect_closed_and_saved "$gauge" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" "$x" "$y"
 echo "ok ($mode): undecorated in place, L-shaped, dragged, Top Most over another window, minimised," \
      "restored in place with its outline and Top Most, dragged again, closed at $x,$y"

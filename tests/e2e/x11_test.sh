@@ -54,15 +54,7 @@ drag_by "$window" $(( x + 60 )) $(( y + 10 )) 100 30
 read -r mx my _ <<<"$(window_geometry "$window")"
 
 "$wm_delete" "$window"
-for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.05; done
-if kill -0 "$gauge" 2>/dev/null; then fail "still running after the close request"; fi
-set +e
-wait "$gauge"
-code=$?
-set -e
-gauge=
-[[ $code -eq 0 ]] || fail "exit code $code"
-saved_place_is "$XDG_CONFIG_HOME/pulsegrid/registry.reg" "$mx" "$my" || fail "place $mx,$my not saved"
+expect_closed_and_saved "$gauge" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" "$mx" "$my"
 
 "$program" &
 gauge=$!

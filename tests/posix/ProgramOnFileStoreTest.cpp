@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "Faults.h"
+#include "FileText.h"
 #include "Forms.h"
 #include "HeadlessPlatform.h"
 #include "Project1.h"
@@ -80,17 +81,6 @@ TSession RunSession(const fs::path& file, plat::TPoint moveBy) {
   });
   for (const auto& box : p.MessageBoxes()) s.Boxes.push_back(box.Text);
   return s;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 // The saved place as the next start would read it.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "Faults.h"
+#include "FileText.h"
 #include "posix/RegistryStore.h"
 
 namespace plat::posix {
@@ -43,17 +44,6 @@ class TEnvGuard {
   const char* FName;
   std::optional<std::string> FValue;
 };
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 bool SetDword(IRegistryKey& key, const std::string& name, int32_t value) {
   const auto u = static_cast<uint32_t>(value);
