@@ -2,6 +2,7 @@
 #   make run   install what is missing, build, start the gauge
 #   make test  install what is missing, build, run every test
 #   make package  install what is missing, build, leave the .deb and the Windows .zip in build/
+#   make fuzz  install clang's fuzzer, run each fuzz target for FUZZ_SECONDS
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -13,10 +14,11 @@ TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
+FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test bench package build configure windows sim clean
+.PHONY: run test bench fuzz package build configure windows sim clean
 
 run:
 	@scripts/deps.sh $(RUN_PACKAGES)
@@ -35,6 +37,12 @@ bench:
 	@scripts/deps.sh $(BENCH_PACKAGES)
 	@$(MAKE) --no-print-directory build
 	bench/run.sh $(BUILD) $(BUILD)/bench.md $(BENCH_SECONDS)
+
+# Each fuzz target for FUZZ_SECONDS (default 60) in build/fuzz; findings in build/fuzz/crashes.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/deps.sh $(FUZZ_PACKAGES)
+	scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 # build/pulsegrid_<version>_<arch>.deb and build/pulsegrid-<version>-windows.zip.
 package:
