@@ -1,6 +1,7 @@
 // The short-date conversion of the greeting's date: any text either converts to a real date
 // that reads back as itself, or is refused with a conversion error; nothing else happens.
 // Input: the date separator, a byte choosing the field order, then the text.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(IsValidDate(year, month, day), "a converted date is a real date");
   FUZZ_CHECK(EncodeDate(year, month, day) == date, "a converted date decodes and encodes to itself");
 
-  // Written back in the same order with four-digit years, it converts to the same day.
+  // Written back in the same order with the year in full, it converts to the same day: only a
+  // year below 100 takes the current century, and a digit cannot separate numbers.
+  if (year < 100 || std::isdigit(data[0])) return 0;
   const std::string sep(1, settings.DateSeparator);
   std::string again;
   switch (data[1] % 5) {
@@ -45,13 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: again = Two(day) + sep + Two(month) + sep + std::to_string(year); break;
     default: again = Two(month) + sep + Two(day) + sep + std::to_string(year); break;
   }
-  if (year >= 1000 && settings.DateSeparator >= '!' && !(settings.DateSeparator >= '0' && settings.DateSeparator <= '9')) {
-    bool same = false;
-    try {
-      same = StrToDate(again, settings) == date;
-    } catch (const EConvertError&) {
-    }
-    FUZZ_CHECK(same, "a converted date written back in the same order converts to the same day");
+  bool same = false;
+  try {
+    same = StrToDate(again, settings) == date;
+  } catch (const EConvertError&) {
   }
+  FUZZ_CHECK(same, "a converted date written back in the same order converts to the same day");
   return 0;
 }
