@@ -101,6 +101,8 @@ class IWindow {
   virtual void Invalidate(const TRect& rect) = 0;
   // Copy this part of the buffer to the screen.
   virtual void Present(const TPixelBuffer& buffer, const TRect& rect) = 0;
+  // This part was just presented: an Invalidate still pending for it needs no Paint.
+  virtual void Validate(const TRect& rect) = 0;
   // The window's visible and clickable shape: a polygon, filled by the winding rule.
   virtual void SetOutline(const std::vector<TPoint>& polygon) = 0;
   // Hand the window to the system's move: it follows the pointer until the button is released.

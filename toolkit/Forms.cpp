@@ -134,6 +134,8 @@ void TForm::Update() {
   const plat::TRect r = FInvalid;
   FInvalid = {};
   PaintRect(r);
+  // Presented now: the paint the window was asked for would only present it again.
+  FWindow->Validate(r);
 }
 
 void TForm::Paint(const plat::TRect& rect) {

@@ -208,6 +208,7 @@ class THeadlessWindow : public plat::IWindow {
   void SetVisible(bool visible) override { FVisible = visible; }
   void Invalidate(const plat::TRect& rect) override { FInvalid = plat::UnionRect(FInvalid, rect); }
   void Present(const plat::TPixelBuffer& buffer, const plat::TRect& rect) override;
+  void Validate(const plat::TRect& rect) override;
   void SetOutline(const std::vector<plat::TPoint>& polygon) override;
   void BeginMoveDrag() override { FDragRequested = true; }
   void SetStayOnTop(bool onTop) override;

@@ -364,6 +364,11 @@ void THeadlessWindow::Present(const plat::TPixelBuffer& buffer, const plat::TRec
   ++FPresents;
 }
 
+void THeadlessWindow::Validate(const plat::TRect& rect) {
+  // One rectangle is all that is kept: only a pending paint wholly presented is dropped.
+  if (plat::UnionRect(FInvalid, rect) == rect) FInvalid = {};
+}
+
 void THeadlessWindow::SetOutline(const std::vector<plat::TPoint>& polygon) { FOutline = plat::RasterisePolygon(polygon); }
 
 void THeadlessWindow::SetStayOnTop(bool onTop) {

@@ -73,6 +73,12 @@ void TWin32Window::Invalidate(const TRect& rect) {
   InvalidateRect(FHandle.Get(), &r, FALSE);
 }
 
+void TWin32Window::Validate(const TRect& rect) {
+  if (!FHandle || rect.Empty()) return;
+  const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  ValidateRect(FHandle.Get(), &r);
+}
+
 void TWin32Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
   if (!FHandle) return;
   const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});

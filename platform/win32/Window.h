@@ -22,6 +22,7 @@ class TWin32Window : public IWindow, public IMessageHandler {
   void SetVisible(bool visible) override;
   void Invalidate(const TRect& rect) override;
   void Present(const TPixelBuffer& buffer, const TRect& rect) override;
+  void Validate(const TRect& rect) override;
   void SetOutline(const std::vector<TPoint>& polygon) override;
   void BeginMoveDrag() override;
   void SetStayOnTop(bool onTop) override;

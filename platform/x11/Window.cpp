@@ -135,6 +135,11 @@ void TX11Window::SetVisible(bool visible) {
 
 void TX11Window::Invalidate(const TRect& rect) { FDirty = UnionRect(FDirty, rect); }
 
+void TX11Window::Validate(const TRect& rect) {
+  // Only one rectangle is kept: a pending paint is dropped only when all of it was presented.
+  if (UnionRect(FDirty, rect) == rect) FDirty = {};
+}
+
 void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
   if (!FPlatform) return;
   const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});

@@ -26,6 +26,7 @@ class TX11Window : public IWindow, public IEventSink {
   void SetVisible(bool visible) override;
   void Invalidate(const TRect& rect) override;
   void Present(const TPixelBuffer& buffer, const TRect& rect) override;
+  void Validate(const TRect& rect) override;
   void SetOutline(const std::vector<TPoint>& polygon) override;
   void BeginMoveDrag() override;
   void SetStayOnTop(bool onTop) override;

@@ -73,6 +73,22 @@ TEST(Greeting, TwinklesOnceASecondFromFrameAAlthoughTheMemoryTickEnablesItsTimer
   });
 }
 
+TEST(Greeting, EachFrameChangeIsPresentedOnce) {
+  TProgramRun run;
+  run.Platform.SetNow({1997, 12, 24, 9, 0, 0, 0});
+  run.Run([&] {
+    // Past the first readings of both gauges, which change the bars.
+    run.Platform.Advance(1000);
+    for (int frame = 0; frame < 3; ++frame) {
+      const uint64_t presents = run.Platform.Window()->Presents();
+      const auto before = GreetingPixels(run.Platform);
+      run.Platform.Advance(1000);
+      EXPECT_NE(GreetingPixels(run.Platform), before);
+      EXPECT_EQ(run.Platform.Window()->Presents(), presents + 1) << "frame " << frame;
+    }
+  });
+}
+
 TEST(Greeting, AppearsOnTheFirstTickAfterMidnightAndStaysInto25December) {
   TProgramRun run;
   run.Platform.SetNow({1997, 12, 23, 23, 59, 59, 995});
