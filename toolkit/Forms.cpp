@@ -113,7 +113,13 @@ void TForm::Close() {
 
 void TForm::SetOutline(const std::vector<plat::TPoint>& polygon) {
   HandleNeeded();
+  FOutline = plat::RasterisePolygon(polygon);
   FWindow->SetOutline(polygon);
+}
+
+bool TForm::InOutline(int x, int y) const {
+  if (!plat::TRect{0, 0, FWidth, FHeight}.Contains(x, y)) return false;
+  return !FOutline || std::any_of(FOutline->begin(), FOutline->end(), [&](const plat::TRect& r) { return r.Contains(x, y); });
 }
 
 void TForm::BeginMoveDrag() {
@@ -209,7 +215,8 @@ void TForm::MouseUp(TMouseButton button, int x, int y) {
       if (click) control->Click();
     } else {
       if (control) control->MouseUp(button, FButtons, x - control->Left(), y - control->Top());
-      if (button == mbRight && FPopupMenu) FPopupMenu->Popup(FLeft + x, FTop + y);
+      // A right press keeps the pointer until its release, which may be off the window.
+      if (button == mbRight && FPopupMenu && InOutline(x, y)) FPopupMenu->Popup(FLeft + x, FTop + y);
     }
   });
 }

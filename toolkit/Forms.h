@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ class TForm : public TComponent, private plat::IWindowEvents {
 
   // The window's shape, in window coordinates.
   void SetOutline(const std::vector<plat::TPoint>& polygon);
+  // Whether a point in window coordinates is on the window's shape (its rectangle until one is set).
+  bool InOutline(int x, int y) const;
   // Hands the window to the system's move until the left button is released.
   void BeginMoveDrag();
 
@@ -115,6 +118,7 @@ class TForm : public TComponent, private plat::IWindowEvents {
   bool FVisible = false;
   TPopupMenu* FPopupMenu = nullptr;
   std::unique_ptr<plat::IWindow> FWindow;
+  std::optional<std::vector<plat::TRect>> FOutline;
   plat::TPixelBuffer FBuffer;
   plat::TRect FInvalid;
   std::vector<TControl*> FControls;

@@ -19,6 +19,38 @@ TEST(Shell, TheOutlineIsTheTitleStripOverTheFullWidthBody) {
   });
 }
 
+// The window keeps the pointer from a right press to its release, wherever that is; only a
+// release over the outline opens the menu.
+TEST(Shell, TheMenuOpensOnlyOnARightReleaseOverTheOutline) {
+  struct TCase {
+    plat::TPoint Press, Release;
+    bool Opens;
+  };
+  const std::vector<TCase> cases = {
+      {{60, 10}, {60, 10}, true},     // title strip
+      {{150, 60}, {273, 111}, true},  // body, its last pixel
+      {{150, 60}, {123, 0}, true},    // the strip's last column
+      {{150, 60}, {5, 5}, true},      // over the close hot spot
+      {{60, 10}, {124, 0}, false},    // cut-away corner, its first column
+      {{150, 60}, {273, 18}, false},  // cut-away corner, its last pixel
+      {{60, 10}, {274, 60}, false},   // right of the window
+      {{60, 10}, {-1, 60}, false},    // left of it
+      {{150, 60}, {150, 112}, false}, // below it
+      {{60, 10}, {60, -1}, false},    // above it
+  };
+  for (const TCase& c : cases) {
+    TProgramRun run;
+    run.Run([&] {
+      run.Platform.MouseDown(mbRight, c.Press.X, c.Press.Y);
+      run.Platform.MouseUp(mbRight, c.Release.X, c.Release.Y);
+      EXPECT_EQ(run.Platform.MenuOpen(), c.Opens) << c.Release.X << "," << c.Release.Y;
+      if (c.Opens) {
+        EXPECT_EQ(run.Platform.Menus().back().ScreenX, 512 + c.Release.X);
+      }
+    });
+  }
+}
+
 TEST(Shell, ALeftPressOnTheStripOutsideTheHotSpotsDragsTheWindow) {
   const std::vector<plat::TPoint> dragPoints{{17, 5}, {60, 10}, {103, 2}, {121, 5}, {123, 18}, {5, 17}, {110, 18}};
   for (const plat::TPoint& at : dragPoints) {
