@@ -7,8 +7,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 # GoogleTest is here because every build configures the tests and the simulator too.
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxft-dev libfontconfig-dev \
-                  libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev \
+                  libxft-dev libfontconfig-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std

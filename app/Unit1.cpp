@@ -50,9 +50,11 @@ TForm1::TForm1(TComponent* owner) : TForm(owner) { LoadDesign(); }
 void TForm1::FormCreate(TObject*) {
   Form1->SetHeight(Image6->Height() + Image2->Height());
   Form1->SetWidth(Image2->Width());
-  // The top-left corner, not the centre, goes to the middle, two thirds down; unclamped.
-  Form1->SetTop(Screen->Height() * 2 / 3);
-  Form1->SetLeft(Screen->Width() / 2);
+  // The top-left corner, not the centre, goes to the middle, two thirds down; unclamped. The
+  // primary monitor need not be at the origin on every system.
+  const plat::TRect primary = Screen->PrimaryMonitor().Bounds;
+  Form1->SetTop(primary.Top + Screen->Height() * 2 / 3);
+  Form1->SetLeft(primary.Left + Screen->Width() / 2);
   ApplyWindowOutline();
   // A damaged saved place is reported, but must not leave the bars unplaced for the run.
   try {

@@ -32,6 +32,17 @@ struct TRect {
 TRect UnionRect(const TRect& a, const TRect& b);
 TRect IntersectRect(const TRect& a, const TRect& b);
 
+// A monitor's area, in the coordinates of the window's place.
+struct TMonitor {
+  TRect Bounds;
+  bool Primary = false;
+  bool operator==(const TMonitor&) const = default;
+};
+
+// The monitors as a program may rely on them: empty areas dropped and exactly one marked
+// primary (when the system marks none, the one at the origin, else the first).
+std::vector<TMonitor> WithOnePrimary(std::vector<TMonitor> monitors);
+
 // 32-bit pixels, 0x00RRGGBB, rows top to bottom.
 struct TPixelBuffer {
   int Width = 0;
@@ -186,7 +197,8 @@ class TPlatform {
   virtual std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState) = 0;
 
   // Machine
-  virtual TPoint ScreenSize() = 0;
+  // Never empty; exactly one is primary.
+  virtual std::vector<TMonitor> Monitors() = 0;
   virtual TMemoryStatus MemoryStatus() = 0;
   virtual TProcessorTimes ProcessorTimes() = 0;
   // Milliseconds, wrapping at 2^32.

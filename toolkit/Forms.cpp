@@ -331,8 +331,11 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
 
 // ---- TScreen
 
-int TScreen::Width() const { return plat::Platform().ScreenSize().X; }
-int TScreen::Height() const { return plat::Platform().ScreenSize().Y; }
+plat::TMonitor TScreen::PrimaryMonitor() const {
+  for (const plat::TMonitor& monitor : Monitors())
+    if (monitor.Primary) return monitor;
+  return {};
+}
 
 // ---- TApplicationScope
 

@@ -175,11 +175,14 @@ class TApplication : public TComponent {
   bool FTerminated = false;
 };
 
+// The screen is the primary monitor; the others are listed in Monitors.
 class TScreen : public TComponent {
  public:
   TScreen() : TComponent(nullptr) {}
-  int Width() const;
-  int Height() const;
+  int Width() const { return PrimaryMonitor().Bounds.Width(); }
+  int Height() const { return PrimaryMonitor().Bounds.Height(); }
+  std::vector<plat::TMonitor> Monitors() const { return plat::Platform().Monitors(); }
+  plat::TMonitor PrimaryMonitor() const;
 };
 
 // The text the error box shows for a message: a full stop is added unless the message

@@ -59,7 +59,9 @@ class THeadlessPlatform : public plat::TPlatform {
   ~THeadlessPlatform() override;
 
   // ---- set-up and driving (GUI thread)
-  void SetScreenSize(int width, int height) { FScreen = {width, height}; }
+  // One monitor of this size at the origin.
+  void SetScreenSize(int width, int height) { FMonitors = {{{0, 0, width, height}, true}}; }
+  void SetMonitors(std::vector<plat::TMonitor> monitors) { FMonitors = std::move(monitors); }
   void SetMemory(uint64_t total, uint64_t avail) { FMemory = {total, avail}; }
   // The share of processor time spent busy from now on, in percent; times accrue with the clock.
   void SetProcessorBusy(uint32_t percent);
@@ -129,7 +131,7 @@ class THeadlessPlatform : public plat::TPlatform {
   void KillTimer(uint32_t id) override;
   std::unique_ptr<plat::IThread> StartThread(std::function<void()> body) override;
   std::unique_ptr<plat::IEvent> NewEvent(bool manualReset, bool initialState) override;
-  plat::TPoint ScreenSize() override { return FScreen; }
+  std::vector<plat::TMonitor> Monitors() override { return plat::WithOnePrimary(FMonitors); }
   plat::TMemoryStatus MemoryStatus() override { return FMemory; }
   plat::TProcessorTimes ProcessorTimes() override;
   uint32_t TickCount() override { return FTickBase + static_cast<uint32_t>(FClock); }
@@ -160,7 +162,7 @@ class THeadlessPlatform : public plat::TPlatform {
   void FlushPaint();
   bool InsideWindow(int x, int y) const;
 
-  plat::TPoint FScreen{1024, 768};
+  std::vector<plat::TMonitor> FMonitors{{{0, 0, 1024, 768}, true}};
   plat::TMemoryStatus FMemory{64ull << 20, 32ull << 20};
   // Busy time accrued up to FBusyClock, and the share since then.
   uint64_t FBusyBase = 0;

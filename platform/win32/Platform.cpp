@@ -50,7 +50,6 @@ std::unique_ptr<IEvent> TWin32Platform::NewEvent(bool manualReset, bool initialS
   return win32::NewEvent(manualReset, initialState);
 }
 
-TPoint TWin32Platform::ScreenSize() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 TMemoryStatus TWin32Platform::MemoryStatus() { return ReadMemoryStatus(); }
 

@@ -34,7 +34,7 @@ class TWin32Platform : public TPlatform {
   std::unique_ptr<IThread> StartThread(std::function<void()> body) override;
   std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState) override;
 
-  TPoint ScreenSize() override;
+  std::vector<TMonitor> Monitors() override;
   TMemoryStatus MemoryStatus() override;
   TProcessorTimes ProcessorTimes() override;
   uint32_t TickCount() override;

@@ -44,7 +44,7 @@ void THintWindow::Show(const std::string& text, int screenX, int screenY) {
   FWidth = textWidth + 2 * PadX;
   FHeight = static_cast<int>(FLines.size()) * font.LineHeight() + 2 * PadY;
   // Keep it on the screen, border included.
-  const TPoint screen = FPlatform.ScreenSize();
+  const TPoint screen = FPlatform.RootSize();
   const int x = std::max(0, std::min(screenX, screen.X - FWidth - 2));
   const int y = std::max(0, std::min(screenY, screen.Y - FHeight - 2));
   ::Display* dpy = FPlatform.Display().Get();

@@ -48,8 +48,12 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
   const int buttonLeft = FWidth - FooterPad - ButtonWidth, buttonTop = FHeight - FooterPad - ButtonHeight;
   FButton = {buttonLeft, buttonTop, buttonLeft + ButtonWidth, buttonTop + ButtonHeight};
 
-  const TPoint screen = platform.ScreenSize();
-  const int left = std::max(0, (screen.X - FWidth) / 2), top = std::max(0, (screen.Y - FHeight) / 2);
+  // In the middle of the primary monitor, not on the seam between two.
+  TRect screen{0, 0, 0, 0};
+  for (const TMonitor& monitor : platform.Monitors())
+    if (monitor.Primary) screen = monitor.Bounds;
+  const int left = screen.Left + std::max(0, (screen.Width() - FWidth) / 2);
+  const int top = screen.Top + std::max(0, (screen.Height() - FHeight) / 2);
   XSetWindowAttributes attributes{};
   attributes.background_pixel = FWhite.Pixel();
   attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;

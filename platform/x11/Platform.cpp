@@ -3,6 +3,7 @@
 #include "posix/Clock.h"
 #include "posix/DateSettings.h"
 #include "posix/Threads.h"
+#include "x11/Monitors.h"
 #include "x11/Text.h"
 #include "x11/Window.h"
 
@@ -60,9 +61,11 @@ std::unique_ptr<IEvent> TX11Platform::NewEvent(bool manualReset, bool initialSta
   return posix::NewEvent(manualReset, initialState);
 }
 
-TPoint TX11Platform::ScreenSize() {
+TPoint TX11Platform::RootSize() {
   return {XDisplayWidth(FDisplay.Get(), FDisplay.ScreenNumber()), XDisplayHeight(FDisplay.Get(), FDisplay.ScreenNumber())};
 }
+
+std::vector<TMonitor> TX11Platform::Monitors() { return QueryMonitors(FDisplay); }
 
 TMemoryStatus TX11Platform::MemoryStatus() {
   // The memory timer asks a hundred times a second, but the kernel folds its per-CPU page

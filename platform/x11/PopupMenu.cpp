@@ -35,7 +35,7 @@ TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& it
   FHeight = y + Border;
 
   // Open towards the inside of the screen, as menus do near its edges.
-  const TPoint screen = platform.ScreenSize();
+  const TPoint screen = platform.RootSize();
   int left = screenX, top = screenY;
   if (left + FWidth > screen.X) left = std::max(0, screenX - FWidth);
   if (top + FHeight > screen.Y) top = std::max(0, screenY - FHeight);

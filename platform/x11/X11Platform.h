@@ -39,7 +39,7 @@ class TX11Platform : public TPlatform {
   std::unique_ptr<IThread> StartThread(std::function<void()> body) override;
   std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState) override;
 
-  TPoint ScreenSize() override;
+  std::vector<TMonitor> Monitors() override;
   TMemoryStatus MemoryStatus() override;
   TProcessorTimes ProcessorTimes() override;
   uint32_t TickCount() override;
@@ -48,6 +48,8 @@ class TX11Platform : public TPlatform {
   IRegistryStore& Registry() override;
 
   // For the backend's windows.
+  // The whole desktop: menus and hints are kept inside it.
+  TPoint RootSize();
   TDisplay& Display() { return FDisplay; }
   TLoop& Loop() { return FLoop; }
   const std::string& Title() const { return FTitle; }

@@ -35,6 +35,35 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, DefaultPlace,
                                            // Too small for the window: no correction is made.
                                            TPlaceCase{500, 300, 250, 200}));
 
+struct TMonitorsCase {
+  const char* Name;
+  std::vector<plat::TMonitor> Monitors;
+  int ScreenWidth, ScreenHeight;
+  int Left, Top;
+};
+
+// The screen is the primary monitor, wherever the others are.
+TEST(Startup, TheScreenIsThePrimaryMonitorAndTheDefaultPlaceIsOnIt) {
+  const std::vector<TMonitorsCase> cases = {
+      {"two side by side", {{{0, 0, 1280, 1024}, true}, {{1280, 0, 2560, 1024}, false}}, 1280, 1024, 640, 682},
+      {"landscape beside portrait", {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3000, 1920}, false}}, 1920, 1080, 960, 720},
+      {"primary listed second", {{{1920, 0, 3000, 1920}, false}, {{0, 0, 1920, 1080}, true}}, 1920, 1080, 960, 720},
+      {"primary right of the origin", {{{0, 0, 1280, 1024}, false}, {{1280, 0, 3200, 1080}, true}}, 1920, 1080, 2240, 720},
+      {"a monitor left of the primary", {{{-1280, 0, 0, 1024}, false}, {{0, 0, 1366, 768}, true}}, 1366, 768, 683, 512},
+      {"none marked: the one at the origin", {{{-1280, 0, 0, 1024}, false}, {{0, 0, 1366, 768}, false}}, 1366, 768, 683, 512},
+  };
+  for (const auto& c : cases) {
+    TProgramRun run;
+    run.Platform.SetMonitors(c.Monitors);
+    run.Run([&] {
+      EXPECT_EQ(Screen->Width(), c.ScreenWidth) << c.Name;
+      EXPECT_EQ(Screen->Height(), c.ScreenHeight) << c.Name;
+      EXPECT_EQ(run.Platform.Window()->Bounds(), (plat::TRect{c.Left, c.Top, c.Left + 274, c.Top + 112})) << c.Name;
+      run.Platform.RequestClose();
+    });
+  }
+}
+
 TEST(Startup, ShowsTheStoredTextAndFullBarsUntilTheFirstMemoryTick) {
   TProgramRun run;
   run.Platform.SetMemory(67108864, 16777216);

@@ -18,6 +18,11 @@ struct TSetScreen {
   int Height = 0;
 };
 
+// Monitors in screen coordinates; the one marked primary is the program's screen.
+struct TSetMonitors {
+  std::vector<plat::TMonitor> Monitors;
+};
+
 struct TSetMemory {
   uint64_t Total = 0;
   uint64_t Avail = 0;
@@ -95,9 +100,9 @@ struct TExpect {
   std::string Value;
 };
 
-using TAction = std::variant<TSetScreen, TSetMemory, TSetCpuBusy, TSetLateness, TSetNow, TSetDateFormat, TSetRegistryDword, TSetRegistryString,
-                             TInjectFault, TStart, TAdvance, TMouseInput, TChooseMenu, TCloseRequest, TRestore,
-                             TPrint, TSnapshot, TExpect>;
+using TAction = std::variant<TSetScreen, TSetMonitors, TSetMemory, TSetCpuBusy, TSetLateness, TSetNow, TSetDateFormat,
+                             TSetRegistryDword, TSetRegistryString, TInjectFault, TStart, TAdvance, TMouseInput,
+                             TChooseMenu, TCloseRequest, TRestore, TPrint, TSnapshot, TExpect>;
 
 struct TCommand {
   int Line = 0;

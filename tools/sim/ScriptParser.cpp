@@ -1,6 +1,7 @@
 #include "ScriptParser.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -120,6 +121,23 @@ TAction ParseAction(const std::string& verb, const TLineParser& p) {
     p.ExpectArgs(2, "W H");
     return TSetScreen{p.Number<int>(a[0], "width", 1), p.Number<int>(a[1], "height", 1)};
   }
+  if (verb == "monitors") {
+    if (a.empty()) p.Fail("expected X,Y,W,H[*]...");
+    TSetMonitors set;
+    for (const std::string& word : a) {
+      const bool primary = word.ends_with('*');
+      std::vector<std::string> fields;
+      std::istringstream in(word.substr(0, word.size() - (primary ? 1 : 0)));
+      for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+      if (fields.size() != 4) p.Fail("a monitor is X,Y,W,H with a * after the primary one: " + word);
+      const int x = p.Number<int>(fields[0], "x"), y = p.Number<int>(fields[1], "y");
+      const int w = p.Number<int>(fields[2], "width", 1), h = p.Number<int>(fields[3], "height", 1);
+      if (int64_t{x} + w > std::numeric_limits<int>::max() || int64_t{y} + h > std::numeric_limits<int>::max())
+        p.Fail("monitor out of range: " + word);
+      set.Monitors.push_back({{x, y, x + w, y + h}, primary});
+    }
+    return set;
+  }
   if (verb == "memory") {
     p.ExpectArgs(2, "TOTAL AVAIL (bytes)");
     return TSetMemory{p.Number<uint64_t>(a[0], "total"), p.Number<uint64_t>(a[1], "available")};
@@ -204,7 +222,8 @@ TAction ParseAction(const std::string& verb, const TLineParser& p) {
 }
 
 bool IsSetUpOnly(const TAction& action) {
-  return std::holds_alternative<TSetScreen>(action) || std::holds_alternative<TSetDateFormat>(action);
+  return std::holds_alternative<TSetScreen>(action) || std::holds_alternative<TSetMonitors>(action) ||
+         std::holds_alternative<TSetDateFormat>(action);
 }
 
 // Commands that act on the running program.

@@ -11,7 +11,10 @@ by a script read from SCRIPT, or from standard input when it is absent or "-".
 One command a line; blank lines and lines starting with # are ignored.
 
 Set-up (before start):
-  screen W H                    screen size in pixels
+  screen W H                    screen size in pixels: one monitor at 0,0
+  monitors X,Y,W,H[*] ...       the monitors, the primary one marked with *, e.g.
+                                monitors 0,0,1920,1080* 1920,0,1280,1024
+                                (unmarked: the one at 0,0, else the first)
   dateformat FORMAT SEP         short date format and separator, e.g. dateformat yyyy/MM/dd /
 Set-up (before or after start):
   memory TOTAL AVAIL            physical memory in bytes, read by the next ticks
