@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ProgramRun.h"
 #include "Registry.h"
 #include "Unit1.h"
@@ -28,13 +30,67 @@ TEST(Position, AFirstStartUsesTheDefaultPlaceSilentlyAndTheCloseSavesIt) {
   EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), -88);
 }
 
-TEST(Position, ASavedPlaceReplacesTheDefaultUnclampedEvenOffScreen) {
-  for (auto [l, t] : {std::pair{-300, -50}, std::pair{5000, 4000}, std::pair{0, 0}}) {
+struct TPlaceOnMonitorsCase {
+  const char* Name;
+  std::vector<plat::TMonitor> Monitors;
+  int Left, Top;
+  bool Applied;
+};
+
+// The title strip is 124 x 19 at the saved place; one of its pixels on any monitor is enough.
+TEST(Position, ASavedPlaceAppliesOnlyWhereSomeOfTheTitleStripIsOnAMonitor) {
+  const std::vector<plat::TMonitor> two = {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3200, 1024}, false}};
+  const std::vector<plat::TMonitor> leftAndAbove = {
+      {{0, 0, 1920, 1080}, true}, {{-1280, -300, 0, 724}, false}, {{0, -1024, 1280, 0}, false}};
+  const std::vector<TPlaceOnMonitorsCase> cases = {
+      {"on the primary", two, 70, 80, true},
+      {"on the second", two, 2500, 500, true},
+      {"one pixel on, left edge", two, -123, 100, true},
+      {"off by one, left", two, -124, 100, false},
+      {"one pixel on, top edge", two, 100, -18, true},
+      {"off by one, above", two, 100, -19, false},
+      {"one pixel on, right edge", two, 3199, 100, true},
+      {"off by one, right", two, 3200, 100, false},
+      {"one pixel on, bottom edge", two, 100, 1079, true},
+      {"off by one, below", two, 100, 1080, false},
+      {"below the shorter monitor", two, 2000, 1024, false},
+      {"across both monitors", two, 1900, 1000, true},
+      {"on a monitor left of the primary", leftAndAbove, -1000, -200, true},
+      {"on a monitor above the primary", leftAndAbove, 100, -500, true},
+      {"between those two", leftAndAbove, -500, -600, false},
+      {"far off, at the largest place", two, INT32_MAX, INT32_MAX, false},
+      {"far off, at the smallest place", two, INT32_MIN, INT32_MIN, false},
+      {"a monitor since removed", {{{0, 0, 1024, 768}, true}}, 5000, 4000, false},
+  };
+  for (const auto& c : cases) {
     TProgramRun run;
-    run.Platform.Store().SetDword(Key, "l", l);
-    run.Platform.Store().SetDword(Key, "t", t);
-    run.Run([&] { EXPECT_EQ(run.Platform.Window()->Bounds(), (plat::TRect{l, t, l + 274, t + 112})); });
+    run.Platform.SetMonitors(c.Monitors);
+    run.Platform.Store().SetDword(Key, "l", c.Left);
+    run.Platform.Store().SetDword(Key, "t", c.Top);
+    plat::TRect defaultPlace;
+    run.Run([&] {
+      const plat::TRect& primary = c.Monitors[0].Bounds;
+      defaultPlace = {primary.Width() / 2, primary.Height() * 2 / 3, primary.Width() / 2 + 274,
+                      primary.Height() * 2 / 3 + 112};
+      const plat::TRect want = c.Applied ? plat::TRect{c.Left, c.Top, c.Left + 274, c.Top + 112} : defaultPlace;
+      EXPECT_EQ(run.Platform.Window()->Bounds(), want) << c.Name;
+      EXPECT_EQ(Form1->Left(), want.Left) << c.Name;
+      EXPECT_TRUE(run.Platform.MessageBoxes().empty()) << c.Name;
+      run.Platform.RequestClose();
+    });
+    // The close saves where the window was: a lost place does not come back.
+    EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), c.Applied ? c.Left : defaultPlace.Left) << c.Name;
+    EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), c.Applied ? c.Top : defaultPlace.Top) << c.Name;
   }
+}
+
+TEST(Position, AnLThatCannotStandBesideTheDefaultTopIsNotAppliedEither) {
+  TProgramRun run;
+  run.Platform.Store().SetDword(Key, "l", 1100);
+  run.Run([&] {
+    EXPECT_EQ(BoxTexts(run.Platform), std::vector<std::string>{"'t' の取得に失敗しました."});
+    EXPECT_EQ(run.Platform.Window()->Bounds(), (plat::TRect{512, 512, 786, 624}));
+  });
 }
 
 struct TBadValue {
