@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The real X11 program on monitors set up through RandR: it opens on the primary monitor, a
+# place on the second monitor is kept, and a place on a monitor that has gone is not used.
+set -euo pipefail
+program=$(realpath "$1")
+work=$2
+wm_delete=$(realpath "$3")
+here=$(dirname "$(realpath "$0")")
+mkdir -p "$work"
+cd "$work"
+work=$PWD
+
+source "$here/x11_lib.sh"
+xvfb=
+gauge=
+cleanup() {
+  [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null
+  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
+  true
+}
+trap cleanup EXIT
+
+stop_screen() {
+  [[ -n "$xvfb" ]] || return 0
+  kill "$xvfb" 2>/dev/null || true
+  wait "$xvfb" 2>/dev/null || true
+  xvfb=
+}
+
+# A fresh Xvfb of the given size on a display it picks itself. -noreset keeps the monitors
+# set below after xrandr, the last client, disconnects.
+start_screen() {  # WxH
+  stop_screen
+  rm -f display.txt
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>display.txt >xvfb.log 2>&1 &
+  xvfb=$!
+  poll 30 test -s display.txt || fail "Xvfb did not start at $1"
+  export DISPLAY=:$(head -n 1 display.txt)
+  answers() { xdpyinfo >/dev/null 2>&1; }
+  poll 30 answers || fail "Xvfb on $DISPLAY does not answer"
+}
+
+# Splits the screen into RandR monitors, each "[*]name WxH+X+Y", the first one on the screen's
+# output; * marks the primary one.
+set_monitors() {
+  local output=screen spec name geometry count
+  for spec in "$@"; do
+    name=${spec%% *} geometry=${spec#* }
+    local w=${geometry%%x*} rest=${geometry#*x}
+    local h=${rest%%+*} at=${rest#*+}
+    # Millimetres do not matter here; 96 dpi.
+    xrandr --setmonitor "$name" "$w/$(( w * 254 / 960 ))x$h/$(( h * 254 / 960 ))+$at" "$output" >/dev/null ||
+      fail "xrandr --setmonitor $spec"
+    output=none
+  done
+  count=$(xrandr --listmonitors | awk 'NR == 1 { print $2 }')
+  [[ "$count" == "$#" ]] || fail "$count monitors instead of $#: $(xrandr --listmonitors)"
+}
+
+settings=$work/config/pulsegrid/registry.reg
+export XDG_CONFIG_HOME=$work/config
+
+# Starts the gauge; sets $gauge and $window, and $x $y to where the window opened.
+start_gauge() {
+  "$program" >>gauge.log 2>&1 &
+  gauge=$!
+  shown() { [[ -n $(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1) ]]; }
+  poll 30 shown || fail "no window titled PULSEGRID"
+  window=$(xdotool search --name '^PULSEGRID$' | head -n 1)
+  read -r x y _ <<<"$(window_geometry "$window")"
+}
+
+close_gauge() {  # expected saved left, top
+  "$wm_delete" "$window"
+  expect_closed_and_saved "$gauge" "$settings" "$1" "$2"
+}
+
+# Two 1280 x 1024 monitors side by side on one 2560 x 1024 screen.
+start_screen 2560x1024
+set_monitors "*left 1280x1024+0+0" "right 1280x1024+1280+0"
+rm -rf "$XDG_CONFIG_HOME"
+start_gauge
+[[ "$x,$y" == "640,682" ]] || fail "opened at $x,$y, not at 640,682 on the primary monitor"
+# Onto the second monitor; closed there, reopened there.
+drag_by "$window" $(( x + 60 )) $(( y + 10 )) 1000 -300
+close_gauge 1640 382
+start_gauge
+[[ "$x,$y" == "1640,382" ]] || fail "reopened at $x,$y, not on the second monitor at 1640,382"
+close_gauge 1640 382
+echo "ok: two monitors: opened on the primary at 640,682, reopened on the second at 1640,382"
+
+# The second monitor is gone: the default place instead of one that cannot be seen.
+start_screen 1280x1024
+start_gauge
+[[ "$x,$y" == "640,682" ]] || fail "on a single 1280 x 1024 screen opened at $x,$y, not at 640,682"
+close_gauge 640 682
+echo "ok: one monitor: the place on the monitor that has gone is not used"
+
+# A landscape primary beside a portrait monitor: the whole screen's middle is on neither.
+start_screen 3000x1920
+set_monitors "*landscape 1920x1080+0+0" "portrait 1080x1920+1920+0"
+rm -rf "$XDG_CONFIG_HOME"
+start_gauge
+[[ "$x,$y" == "960,720" ]] || fail "beside a portrait monitor opened at $x,$y, not at 960,720 on the primary"
+close_gauge 960 720
+stop_screen
+echo "ok: landscape beside portrait: opened on the primary at 960,720"
