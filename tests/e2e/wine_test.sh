@@ -301,6 +301,21 @@ wait_exit "$program" 30 || fail "the second start did not end within 30 s of the
 forget "$program"
 [[ "$rc" == 0 ]] || fail "the second start ended with exit code $rc"
 echo "Wine: closed by WM_DELETE_WINDOW, exit code 0"
+
+# ---- a place saved on a monitor that is not there opens at the default place instead
+for value in l t; do
+  timeout 60 /usr/lib/wine/wine64 reg add "$SettingsKey" /v $value /t REG_DWORD /d 5000 /f >>"$work/reg.log" 2>&1 ||
+    fail "cannot store $value = 5000 (see $work/reg.log)"
+done
+/usr/lib/wine/wine64 "$exe" >"$work/wine3.log" 2>&1 &
+program=$!
+pids+=("$program")
+read -r win3 _ _ < <(find_gauge 30) || fail "with the place 5000,5000 saved, no ${WinW}x${WinH} window titled PULSEGRID appeared"
+at=$(wait_place "$win3" "$expect_x $expect_y" 5) || fail "with the place 5000,5000 saved, opened at ${at/ /,}, not at the default $expect_x,$expect_y"
+"$work/wm_delete" "$win3"
+wait_exit "$program" 30 || fail "the third start did not end within 30 s of the close request"
+forget "$program"
+echo "Wine: a saved place of 5000,5000 opens at the default place"
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 
