@@ -99,6 +99,9 @@ class IWindowEvents {
   virtual void Moved(int left, int top) = 0;
   // The user or the system asks the window to close.
   virtual void CloseRequest() = 0;
+  // The program has to end now: the session ends, the process was told to stop, or the window
+  // is gone. The close path runs once, and the program ends whatever happens in it.
+  virtual void EndRequest() = 0;
   // Draw the given rectangle now and present it (an expose, or after Invalidate).
   virtual void Paint(const TRect& rect) = 0;
 };

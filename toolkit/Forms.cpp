@@ -269,6 +269,16 @@ void TForm::CloseRequest() {
   Application->Dispatch([this] { Close(); });
 }
 
+void TForm::EndRequest() {
+  // A second request while the first one's close still runs (a box about a failed save is
+  // open) only ends the program: the place is not saved twice.
+  if (!FEnding) {
+    FEnding = true;
+    Application->Dispatch([this] { Close(); });
+  }
+  Application->Terminate();
+}
+
 // ---- TApplication
 
 TApplication::~TApplication() {

@@ -99,6 +99,7 @@ class TForm : public TComponent, private plat::IWindowEvents {
   void MouseLeave() override;
   void Moved(int left, int top) override;
   void CloseRequest() override;
+  void EndRequest() override;
   void Paint(const plat::TRect& rect) override;
 
   void PaintRect(const plat::TRect& rect);
@@ -127,6 +128,7 @@ class TForm : public TComponent, private plat::IWindowEvents {
   plat::TPoint FHintPoint;
   bool FHintShown = false;
   uint32_t FHintTimer = 0;
+  bool FEnding = false;
 
  public:
   static constexpr uint32_t HintPause = 500;

@@ -97,6 +97,10 @@ class THeadlessPlatform : public plat::TPlatform {
   void MouseUp(plat::TMouseButton button, int x, int y);
   void MouseMove(int x, int y);
   void RequestClose();
+  // The session ends, or the process is told to stop.
+  void EndSession();
+  // Runs while a message box is open, as what happens before the user confirms it.
+  std::function<void()> WhileBoxOpen;
   // The taskbar button's restore after a minimise.
   void RestoreApplication();
 

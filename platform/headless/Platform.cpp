@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "HeadlessPlatform.h"
 
@@ -240,6 +241,7 @@ void THeadlessPlatform::Advance(uint64_t ms) {
 
 void THeadlessPlatform::ShowMessageBox(const std::string& caption, const std::string& text, plat::TMsgIcon icon) {
   FBoxes.push_back({caption, text, icon});
+  if (WhileBoxOpen) std::exchange(WhileBoxOpen, nullptr)();
 }
 
 void THeadlessPlatform::ShowPopupMenu(const std::vector<plat::TMenuEntry>& items, int screenX, int screenY,
@@ -340,6 +342,12 @@ void THeadlessPlatform::MouseUp(plat::TMouseButton button, int x, int y) {
 void THeadlessPlatform::RequestClose() {
   if (!FWindow) return;
   FWindow->FEvents.CloseRequest();
+  FlushPaint();
+}
+
+void THeadlessPlatform::EndSession() {
+  if (!FWindow) return;
+  FWindow->FEvents.EndRequest();
   FlushPaint();
 }
 

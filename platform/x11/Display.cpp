@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace plat::x11 {
@@ -22,12 +23,29 @@ int ReportError(::Display* display, XErrorEvent* error) {
   return 0;
 }
 
+int ReportConnectionLost(::Display*) {
+  std::fprintf(stderr, "pulsegrid: the connection to the X display is lost\n");
+  return 0;
+}
+
 }  // namespace
+
+void TDisplay::ConnectionLost(::Display*, void* data) {
+  auto* self = static_cast<TDisplay*>(data);
+  self->FLost = true;
+  const int code = self->FOnLost ? self->FOnLost() : 1;
+  std::fflush(nullptr);
+  // Not exit(): destructors and atexit handlers would run under the caller's feet, with the
+  // worker threads still going.
+  std::_Exit(code);
+}
 
 TDisplay::TDisplay() {
   FDisplay = XOpenDisplay(nullptr);
   if (!FDisplay) throw std::runtime_error("cannot open the X display");
   XSetErrorHandler(ReportError);
+  XSetIOErrorHandler(ReportConnectionLost);
+  XSetIOErrorExitHandler(FDisplay, ConnectionLost, this);
   FScreen = DefaultScreen(FDisplay);
   FRoot = RootWindow(FDisplay, FScreen);
 

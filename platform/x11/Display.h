@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <string>
 
 namespace plat::x11 {
@@ -37,6 +38,13 @@ class TDisplay {
   // and configure requests. Asked each time, as WmSupports.
   bool WmRunning() const;
 
+  // What to do when the connection to the server is lost (the session's X server ended, or a
+  // client killed ours). It runs inside Xlib, which it must not return into: the process
+  // ends after it, with the exit code it returns.
+  void SetOnLost(std::function<int()> onLost) { FOnLost = std::move(onLost); }
+  // Once lost, nothing may ask the server anything.
+  bool Lost() const { return FLost; }
+
  private:
   ::Display* FDisplay = nullptr;
   int FScreen = 0;
@@ -44,6 +52,10 @@ class TDisplay {
   TAtoms FAtoms{};
   bool FHasShape = false;
   bool FHasInputShape = false;
+  bool FLost = false;
+  std::function<int()> FOnLost;
+
+  [[noreturn]] static void ConnectionLost(::Display* display, void* self);
 };
 
 // Sets a UTF-8 title as WM_NAME (for old window managers) and _NET_WM_NAME.

@@ -50,6 +50,11 @@ uint32_t TLoop::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
 
 void TLoop::KillTimer(uint32_t id) { FTimers.Remove(id); }
 
+void TLoop::Watch(int fd, std::function<void()> onReadable) {
+  FWatchFd = fd;
+  FOnWatchReadable = std::move(onReadable);
+}
+
 void TLoop::ProcessPending() {
   RunPosted();
   FTimers.FireDue(posix::MonotonicMs());
@@ -104,8 +109,8 @@ void TLoop::Wait() {
   if (XEventsQueued(dpy, QueuedAlready) > 0) return;
   const int64_t due = FTimers.TimeToNext(posix::MonotonicMs());
   const int timeout = due < 0 ? -1 : due > 60000 ? 60000 : static_cast<int>(due);
-  pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {FWake.Get(), POLLIN, 0}};
-  if (poll(fds, 2, timeout) < 0) {  // EINTR: just go round again
+  pollfd fds[3] = {{ConnectionNumber(dpy), POLLIN, 0}, {FWake.Get(), POLLIN, 0}, {FWatchFd, POLLIN, 0}};
+  if (poll(fds, 3, timeout) < 0) {  // EINTR: just go round again
     FXReadable = true;
     return;
   }
@@ -114,6 +119,7 @@ void TLoop::Wait() {
     uint64_t count = 0;
     [[maybe_unused]] ssize_t n = read(FWake.Get(), &count, sizeof count);
   }
+  if (fds[2].revents & POLLIN) FOnWatchReadable();
 }
 
 }  // namespace plat::x11

@@ -46,6 +46,9 @@ class TLoop {
   uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick);
   void KillTimer(uint32_t id);
 
+  // One more descriptor to wait on: onReadable runs on the GUI thread when it is readable.
+  void Watch(int fd, std::function<void()> onReadable);
+
   // While a modal dialog runs, the main window takes no input.
   bool Modal() const { return FModalDepth > 0; }
   class TModalScope {
@@ -78,6 +81,8 @@ class TLoop {
   int FModalDepth = 0;
   TPostQueue FPosted;
   std::vector<::Window> FIdleWindows;
+  int FWatchFd = -1;
+  std::function<void()> FOnWatchReadable;
 };
 
 }  // namespace plat::x11

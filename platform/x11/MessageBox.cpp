@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "x11/Window.h"
 #include "x11/X11Platform.h"
@@ -212,6 +213,10 @@ void TMessageBox::DrawButton() {
 }
 
 void TX11Platform::ShowMessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) {
+  if (FDisplay.Lost()) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return;
+  }
   TMessageBox box(*this, caption, text, icon);
   box.Run();
 }

@@ -1,5 +1,7 @@
 #include "x11/X11Platform.h"
 
+#include <cstdio>
+
 #include "posix/Clock.h"
 #include "posix/DateSettings.h"
 #include "posix/Threads.h"
@@ -13,7 +15,12 @@ namespace {
 constexpr double UiFontPixels = 13;
 }
 
-TX11Platform::TX11Platform() = default;
+TX11Platform::TX11Platform() {
+  FLoop.Watch(FEndSignals.Fd(), [this] {
+    if (FEndSignals.Take()) EndRequest();
+  });
+  FDisplay.SetOnLost([this] { return DisplayLost(); });
+}
 
 TX11Platform::~TX11Platform() {
   // The toolkit may keep its window past the platform (a static at exit); it must not
@@ -34,6 +41,21 @@ std::unique_ptr<IWindow> TX11Platform::CreateMainWindow(IWindowEvents& events) {
 
 void TX11Platform::MainWindowGone(TX11Window* window) {
   if (FMainWindow == window) FMainWindow = nullptr;
+}
+
+// SIGTERM, SIGINT, SIGHUP: the session ends or someone stops us; the place is saved as at a close.
+void TX11Platform::EndRequest() {
+  if (FMainWindow)
+    FMainWindow->EndRequest();
+  else
+    Quit();
+}
+
+int TX11Platform::DisplayLost() {
+  if (!FMainWindow) return 1;
+  // The place the window was last known at is saved; a failure can only go to standard error.
+  FMainWindow->EndRequest();
+  return 0;
 }
 
 void TX11Platform::MinimiseApplication() {

@@ -40,7 +40,7 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
   // No background: the first Paint fills the window, and nothing flashes before it.
   attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          LeaveWindowMask | StructureNotifyMask;
+                          EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
   FHandle = TWindowHandle(FDisplay, XCreateWindow(FDisplay, display.Root(), FLeft, FTop, FWidth, FHeight, 0,
                                                   CopyFromParent, InputOutput, CopyFromParent,
                                                   CWBackPixmap | CWEventMask, &attributes));
@@ -86,6 +86,20 @@ void TX11Window::Detach() {
   FGc.reset();
   FHandle.Reset();
   FPlatform = nullptr;
+}
+
+void TX11Window::Destroyed() {
+  // Whoever destroyed the window took it from us: no request may name it again.
+  FPlatform->Loop().Unregister(FHandle.Get());
+  FHandle.Forget();
+  FPlatform->MainWindowGone(this);
+  Detach();
+  FEvents.EndRequest();
+}
+
+void TX11Window::EndRequest() {
+  AskPlace();
+  FEvents.EndRequest();
 }
 
 void TX11Window::SetTitle(const std::string& title) {
@@ -212,12 +226,30 @@ void TX11Window::UpdatePosition(const XConfigureEvent& event) {
   FHeight = event.height;
   // Real events inside a window manager's frame are relative to the frame, and asking
   // the server for our root position races with the manager still placing the frame.
-  // It tells us where we are with synthetic events in root coordinates instead.
+  // It tells us where we are with synthetic events in root coordinates instead, if it keeps
+  // to the rules; where the place matters it is asked of the server (AskPlace), and every
+  // button, motion and crossing event carries it too.
   if (!event.send_event && FParent != FPlatform->Display().Root()) return;
-  if (event.x == FLeft && event.y == FTop) return;
-  FLeft = event.x;
-  FTop = event.y;
+  MovedTo(event.x, event.y);
+}
+
+void TX11Window::MovedTo(int left, int top) {
+  if (left == FLeft && top == FTop) return;
+  FLeft = left;
+  FTop = top;
   FEvents.Moved(FLeft, FTop);
+}
+
+// Not every window manager reports the moves of its frame, so this is asked where the place
+// matters: before it is saved. A window out of sight (minimised) keeps its last place on screen.
+void TX11Window::AskPlace() {
+  if (!FPlatform || !FVisible || FPlatform->Display().Lost()) return;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(FDisplay, FHandle.Get(), &attributes) || attributes.map_state != IsViewable) return;
+  int left = 0, top = 0;
+  ::Window child = 0;
+  if (XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &left, &top, &child))
+    MovedTo(left, top);
 }
 
 void TX11Window::HandleEvent(XEvent& event) {
@@ -238,10 +270,16 @@ void TX11Window::HandleEvent(XEvent& event) {
       break;
     case ReparentNotify:
       FParent = event.xreparent.parent;
+      // Back on the root (the window manager went away): the event says where, on the screen.
+      if (FParent == FPlatform->Display().Root()) MovedTo(event.xreparent.x, event.xreparent.y);
+      break;
+    case DestroyNotify:
+      if (event.xdestroywindow.window == FHandle.Get()) Destroyed();
       break;
     case ButtonPress:
     case ButtonRelease: {
       const XButtonEvent& e = event.xbutton;
+      if (e.same_screen) MovedTo(e.x, e.y, e.x_root, e.y_root);
       if (modal || e.button < Button1 || e.button > Button3) break;  // 4 and 5 are the wheel
       const TMouseButton button = e.button == Button1 ? mbLeft : e.button == Button3 ? mbRight : mbMiddle;
       if (event.type == ButtonPress) {
@@ -257,7 +295,15 @@ void TX11Window::HandleEvent(XEvent& event) {
       // Only the latest position matters.
       while (XCheckTypedWindowEvent(FDisplay, FHandle.Get(), MotionNotify, &event)) {
       }
-      if (!modal) FEvents.MouseMove(event.xmotion.x, event.xmotion.y);
+      const XMotionEvent& e = event.xmotion;
+      if (e.same_screen) MovedTo(e.x, e.y, e.x_root, e.y_root);
+      if (!modal) FEvents.MouseMove(e.x, e.y);
+      break;
+    }
+    case EnterNotify: {
+      // Among others, the pointer coming back when a window manager's move lets it go.
+      const XCrossingEvent& e = event.xcrossing;
+      if (e.same_screen) MovedTo(e.x, e.y, e.x_root, e.y_root);
       break;
     }
     case LeaveNotify:
@@ -268,8 +314,10 @@ void TX11Window::HandleEvent(XEvent& event) {
       const XClientMessageEvent& e = event.xclient;
       const TAtoms& atoms = FPlatform->Display().Atoms();
       if (e.message_type == atoms.WmProtocols && static_cast<Atom>(e.data.l[0]) == atoms.WmDeleteWindow &&
-          !modal)
+          !modal) {
+        AskPlace();
         FEvents.CloseRequest();
+      }
       break;
     }
     default:

@@ -41,6 +41,9 @@ class TX11Window : public IWindow, public IEventSink {
   void Minimise();
   // The platform is going away before the window: free the X resources now.
   void Detach();
+  // The program has to end: the place is taken from the server while it can still be asked,
+  // then the close path runs.
+  void EndRequest();
 
  private:
   void SetSizeHints();
@@ -48,6 +51,11 @@ class TX11Window : public IWindow, public IEventSink {
   void WriteWmState(long state);
   void Mapped();
   void UpdatePosition(const XConfigureEvent& event);
+  void MovedTo(int left, int top);
+  // From an event that carries both our and the root's coordinates of one point.
+  void MovedTo(int x, int y, int xRoot, int yRoot) { MovedTo(xRoot - x, yRoot - y); }
+  void AskPlace();
+  void Destroyed();
   bool HandleDragEvent(XEvent& event);
   void EndDrag();
   void PresentConverted(const TPixelBuffer& buffer, const TRect& rect);

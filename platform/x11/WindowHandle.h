@@ -26,6 +26,8 @@ class TWindowHandle {
   TWindowHandle& operator=(const TWindowHandle&) = delete;
 
   ::Window Get() const { return FWindow; }
+  // The window was destroyed by someone else: forget it without a request.
+  void Forget() { FWindow = 0; }
   void Reset() {
     if (FWindow) XDestroyWindow(FDisplay, FWindow);
     FWindow = 0;

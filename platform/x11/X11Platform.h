@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Platform.h"
+#include "posix/EndSignals.h"
 #include "posix/Memory.h"
 #include "posix/Processor.h"
 #include "posix/RegistryStore.h"
@@ -59,8 +60,12 @@ class TX11Platform : public TPlatform {
   void MainWindowGone(TX11Window* window);
 
  private:
+  void EndRequest();
+  int DisplayLost();
+
   TDisplay FDisplay;
   TLoop FLoop{FDisplay};
+  posix::TEndSignals FEndSignals;
   posix::TMemoryReader FMemory;
   TMemoryStatus FMemoryStatus;
   std::optional<uint64_t> FMemoryReadAtMs;

@@ -163,4 +163,35 @@ TEST(Position, AWriteFailureIsReportedAndTheProgramStillEnds) {
   EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 2);
 }
 
+// The end of the session, a stop signal or a window destroyed from outside: the place is saved
+// as at a close, and the program ends whatever the save does.
+TEST(Position, TheEndOfTheSessionSavesThePlaceAsACloseDoes) {
+  TProgramRun run;
+  const int code = run.Run([&] {
+    run.Platform.MouseDown(mbLeft, 60, 10);
+    run.Platform.MouseMove(60 + 33, 10 - 44);
+    run.Platform.MouseUp(mbLeft, 60 + 33, 10 - 44);
+    run.Platform.EndSession();
+    EXPECT_TRUE(run.Platform.Quitting());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(run.Platform.MessageBoxes().empty());
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 512 + 33);
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 512 - 44);
+}
+
+TEST(Position, AFailedSaveAtTheEndOfTheSessionIsReportedOnceAndTheProgramStillEnds) {
+  for (const bool secondRequestDuringTheBox : {false, true}) {
+    SCOPED_TRACE(secondRequestDuringTheBox);
+    TProgramRun run;
+    run.Platform.Store().FailWriteOf = "t";
+    if (secondRequestDuringTheBox) run.Platform.WhileBoxOpen = [&] { run.Platform.EndSession(); };
+    const int code = run.Run([&] { run.Platform.EndSession(); });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(run.Platform.Quitting());
+    EXPECT_EQ(BoxTexts(run.Platform), std::vector<std::string>{"'t' の設定に失敗しました."});
+    EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 512);
+  }
+}
+
 }  // namespace
