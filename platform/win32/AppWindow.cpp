@@ -42,6 +42,19 @@ LRESULT TAppWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPAR
     case WM_CLOSE:
       ForwardClose();
       return 0;
+    case WM_QUERYENDSESSION:
+      // Nothing to ask the user: the place is saved when the session really ends.
+      return TRUE;
+    case WM_ENDSESSION:
+      // Once this returns the system may end the process at any moment, so the save is done
+      // here and now. Every top-level window of ours gets the message; this one answers it.
+      if (wParam) {
+        if (TWin32Window* main = FPlatform.MainWindow())
+          main->RequestEnd();
+        else
+          FPlatform.Quit();
+      }
+      return 0;
     case WM_SIZE:
       // The system hides an owner's windows with it, but not every implementation of the API
       // does; saying so costs nothing where it does.

@@ -35,6 +35,8 @@ class TWin32Window : public IWindow, public IMessageHandler {
   void SetTitle(const std::string& title);
   // The taskbar's close, or anything else that asks on the window's behalf.
   void RequestClose() { FEvents.CloseRequest(); }
+  // The session ends: the place is saved by the close path before the system ends the process.
+  void RequestEnd() { FEvents.EndRequest(); }
   // The platform is going away before the window: free the system's objects now.
   void Detach();
 

@@ -6,7 +6,8 @@
 # default place with the gauge's size and L-shaped, its art, bars and title strip drawn pixel
 # for pixel. A drag by the title strip must move it, a click on the close mark must end the
 # program with exit code 0 and leave the new place in the registry, and the next start must
-# open there and end with code 0 on a close request from the X side.
+# open there and end with code 0 on a close request from the X side. Another, dragged elsewhere and
+# ended with the session (wineboot --end-session), must end with code 0 and reopen where it was left.
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
@@ -316,6 +317,32 @@ at=$(wait_place "$win3" "$expect_x $expect_y" 5) || fail "with the place 5000,50
 wait_exit "$program" 30 || fail "the third start did not end within 30 s of the close request"
 forget "$program"
 echo "Wine: a saved place of 5000,5000 opens at the default place"
+
+# ---- the session ends while it runs: the place it was dragged to is saved all the same
+/usr/lib/wine/wine64 "$exe" >"$work/wine4.log" 2>&1 &
+program=$!
+pids+=("$program")
+read -r win4 _ _ < <(find_gauge 30) || fail "on the fourth start, no ${WinW}x${WinH} window titled PULSEGRID appeared"
+wait_place "$win4" "$expect_x $expect_y" 5 >/dev/null || fail "the fourth start did not open at $expect_x,$expect_y"
+# Somewhere neither saved before nor the default place.
+ex=$((expect_x - 2 * DragX)) ey=$((expect_y + DragY))
+drag $((expect_x + 60)) $((expect_y + 10)) $((-2 * DragX)) $DragY
+at=$(wait_place "$win4" "$ex $ey" 10) || fail "dragged by $((-2 * DragX)),$DragY: window at ${at/ /,}, expected $ex,$ey"
+timeout 60 /usr/lib/wine/wine64 wineboot --end-session >"$work/end-session.log" 2>&1 || fail "wineboot --end-session failed (see $work/end-session.log)"
+wait_exit "$program" 30 || fail "the program did not end within 30 s of the end of the session"
+forget "$program"
+[[ "$rc" == 0 ]] || fail "at the end of the session, the program ended with exit code $rc"
+saved=$(saved_place) || fail "the place was not saved at the end of the session"
+[[ "$saved" == "$ex $ey" ]] || fail "saved place at the end of the session ${saved/ /,}, expected $ex,$ey"
+/usr/lib/wine/wine64 "$exe" >"$work/wine5.log" 2>&1 &
+program=$!
+pids+=("$program")
+read -r win5 _ _ < <(find_gauge 30) || fail "after the end of the session, no window titled PULSEGRID appeared"
+at=$(wait_place "$win5" "$ex $ey" 5) || fail "after the end of the session, it opened at ${at/ /,}, not at $ex,$ey"
+"$work/wm_delete" "$win5"
+wait_exit "$program" 30 || fail "the fifth start did not end within 30 s of the close request"
+forget "$program"
+echo "Wine: dragged to $ex,$ey, the session ended: exit code 0, saved, reopened there"
 /usr/lib/wine/wineserver64 -k 2>/dev/null || true
 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 
