@@ -159,7 +159,11 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
   }
   const bool measured = StopWatch1->Running();
   StopWatch1->Stop();
-  const int64_t d = static_cast<int64_t>(StopWatch1->ElapsedTime()) - 200;
+  int64_t d = static_cast<int64_t>(StopWatch1->ElapsedTime()) - 200;
+  // Where timed waits end on the system clock's tick, an idle worker wakes up to one tick
+  // late (as a whole-millisecond count shows it): that much is the clock, not load.
+  const int64_t grainMs = (static_cast<int64_t>(plat::Platform().WaitGrainUs()) + 999) / 1000;
+  if (d > 0 && d <= grainMs) d = 0;
   long double percentage = std::nearbyint(d * (1.0L / 60) * 100);
   // A low-priority thread wakes late only when every processor is starved, and on some
   // systems hardly ever: the share of time the system counts as busy is read as well.

@@ -206,6 +206,9 @@ class TPlatform {
   virtual TProcessorTimes ProcessorTimes() = 0;
   // Milliseconds, wrapping at 2^32.
   virtual uint32_t TickCount() = 0;
+  // How far past its time a worker's timed wait may end on an idle machine, in microseconds:
+  // one system clock tick where waits end on that tick, 0 where they end on time.
+  virtual uint32_t WaitGrainUs() { return 0; }
   virtual TLocalDateTime Now() = 0;
   virtual TDateSettings DateSettings() = 0;
   virtual IRegistryStore& Registry() = 0;

@@ -73,6 +73,12 @@ class THeadlessPlatform : public plat::TPlatform {
     std::lock_guard lock(FSched);
     FWorkerLatency = ms;
   }
+  // A system whose timed waits end on the next tick of a clock of this period (microseconds),
+  // as where no high-resolution timer exists; 0 (the default) ends them on time.
+  void SetTimerGranularity(uint32_t us) {
+    std::lock_guard lock(FSched);
+    FGrainUs = us;
+  }
   void SetTickBase(uint32_t tick) { FTickBase = tick - static_cast<uint32_t>(FClock); }
   THeadlessRegistry& Store() { return FRegistry; }
   // What RunLoop runs: the test's or the simulator's steps.
@@ -139,6 +145,7 @@ class THeadlessPlatform : public plat::TPlatform {
   plat::TMemoryStatus MemoryStatus() override { return FMemory; }
   plat::TProcessorTimes ProcessorTimes() override;
   uint32_t TickCount() override { return FTickBase + static_cast<uint32_t>(FClock); }
+  uint32_t WaitGrainUs() override { return FGrainUs; }
   plat::TLocalDateTime Now() override;
   plat::TDateSettings DateSettings() override { return FDateSettings; }
   plat::IRegistryStore& Registry() override { return FRegistry; }
@@ -163,6 +170,8 @@ class THeadlessPlatform : public plat::TPlatform {
   };
 
   bool RunPosted();
+  // The first instant at or after ms (virtual) on which a timed wait can end.
+  uint64_t NextWaitEnd(uint64_t ms) const;
   void FlushPaint();
   bool InsideWindow(int x, int y) const;
 
@@ -200,6 +209,7 @@ class THeadlessPlatform : public plat::TPlatform {
   std::condition_variable FSchedCv;
   int FRunning = 0;
   uint32_t FWorkerLatency = 0;
+  uint32_t FGrainUs = 0;
   uint64_t FThreadCount = 0;
   std::vector<TWaiter*> FWaiters;
   plat::TThreadPriority FLastPriority = plat::tpNormal;

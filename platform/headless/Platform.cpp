@@ -103,7 +103,8 @@ class THeadlessPlatform::TEventImpl : public plat::IEvent {
     TWaiter waiter;
     waiter.Event = this;
     waiter.Thread = GThreadNumber;
-    waiter.Deadline = timeoutMs == Infinite ? UINT64_MAX : FPlatform.FClock + timeoutMs + FPlatform.FWorkerLatency;
+    waiter.Deadline = timeoutMs == Infinite ? UINT64_MAX
+                                            : FPlatform.NextWaitEnd(FPlatform.FClock + timeoutMs) + FPlatform.FWorkerLatency;
     FPlatform.FWaiters.push_back(&waiter);
     --FPlatform.FRunning;
     FPlatform.FSchedCv.notify_all();
@@ -120,6 +121,13 @@ class THeadlessPlatform::TEventImpl : public plat::IEvent {
 THeadlessPlatform::THeadlessPlatform() = default;
 
 THeadlessPlatform::~THeadlessPlatform() = default;
+
+uint64_t THeadlessPlatform::NextWaitEnd(uint64_t ms) const {
+  if (FGrainUs == 0) return ms;
+  // Clock ticks fall on whole microseconds; the virtual clock counts whole milliseconds.
+  const uint64_t tick = (ms * 1000 + FGrainUs - 1) / FGrainUs;
+  return (tick * FGrainUs + 999) / 1000;
+}
 
 void THeadlessPlatform::WaitForWorkers() {
   std::unique_lock lock(FSched);

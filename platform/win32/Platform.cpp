@@ -1,3 +1,4 @@
+#include "win32/Clock.h"
 #include "win32/Threads.h"
 #include "win32/System.h"
 #include "win32/Win32Platform.h"
@@ -55,7 +56,9 @@ TMemoryStatus TWin32Platform::MemoryStatus() { return ReadMemoryStatus(); }
 
 TProcessorTimes TWin32Platform::ProcessorTimes() { return ReadProcessorTimes(); }
 
-uint32_t TWin32Platform::TickCount() { return ReadTickCount(); }
+uint32_t TWin32Platform::TickCount() { return PreciseTickCount(); }
+
+uint32_t TWin32Platform::WaitGrainUs() { return win32::WaitGrainUs(); }
 
 TLocalDateTime TWin32Platform::Now() { return ReadLocalTime(); }
 

@@ -4,8 +4,6 @@
 
 #include "win32/Text.h"
 #include "win32/Win32.h"
-// After windows.h, which the lean build leaves it out of.
-#include <mmsystem.h>
 
 namespace plat::win32 {
 
@@ -38,8 +36,6 @@ TProcessorTimes ReadProcessorTimes() {
   const uint64_t idleTicks = Ticks(idle);
   return {total > idleTicks ? total - idleTicks : 0, total};
 }
-
-uint32_t ReadTickCount() { return timeGetTime(); }
 
 TLocalDateTime ReadLocalTime() {
   SYSTEMTIME now{};

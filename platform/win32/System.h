@@ -1,4 +1,4 @@
-// What the machine tells: memory, processor time, clock and the user's date settings.
+// What the machine tells: memory, processor time, local time and the user's date settings.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@ namespace plat::win32 {
 
 TMemoryStatus ReadMemoryStatus();
 TProcessorTimes ReadProcessorTimes();
-uint32_t ReadTickCount();
 TLocalDateTime ReadLocalTime();
 TDateSettings ReadDateSettings();
 

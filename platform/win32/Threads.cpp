@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "win32/Clock.h"
 #include "win32/Handles.h"
 
 namespace plat::win32 {
@@ -48,7 +49,9 @@ class TWin32Event : public IEvent {
   void Reset() override { ResetEvent(FHandle.Get()); }
   bool Wait(uint32_t timeoutMs) override {
     // Infinite is the system's INFINITE.
-    return WaitForSingleObject(FHandle.Get(), timeoutMs) == WAIT_OBJECT_0;
+    if (timeoutMs == 0 || timeoutMs == Infinite)
+      return WaitForSingleObject(FHandle.Get(), timeoutMs) == WAIT_OBJECT_0;
+    return WaitOnTime(FHandle.Get(), timeoutMs);
   }
 
  private:

@@ -38,6 +38,7 @@ class TWin32Platform : public TPlatform {
   TMemoryStatus MemoryStatus() override;
   TProcessorTimes ProcessorTimes() override;
   uint32_t TickCount() override;
+  uint32_t WaitGrainUs() override;
   TLocalDateTime Now() override;
   TDateSettings DateSettings() override;
   IRegistryStore& Registry() override;

@@ -121,3 +121,70 @@ TEST(CpuGauge, TheBusyShareTheSystemCountsRaisesTheReading) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr uint32_t DefaultClockTickUs = 15625;
+
+// Runs virtual time on a millisecond at a time until the CPU gauge's next tick of this phase
+// has run (Tag 1: a reading, Tag 0: the stopwatch started).
+void AdvanceToTickWithTag(TProgramRun& run, int tag) {
+  bool left = Form1->Tag() != tag;
+  for (int ms = 0; ms < 2000; ++ms) {
+    run.Platform.Advance(1);
+    if (Form1->Tag() != tag) left = true;
+    else if (left) return;
+  }
+  FAIL() << "no tick with Tag " << tag << " within 2 s";
+}
+
+TEST(CpuGauge, TheClockTickThatEndsEveryWaitIsNotReadAsLoad) {
+  TProgramRun run;
+  run.Platform.SetTimerGranularity(DefaultClockTickUs);
+  run.Run([&] {
+    int32_t longest = 0;
+    for (uint64_t late = 0; late < 16; ++late) {
+      AdvanceToTickWithTag(run, 1);
+      // The GUI thread is busy across the next tick, which then starts the stopwatch `late` ms
+      // after it fell due: the span begins at every phase of the clock's tick in turn.
+      run.Platform.Advance(200);
+      run.Platform.Spend(4 + late);
+      run.Platform.Advance(0);
+      ASSERT_EQ(Form1->Tag(), 0);
+      AdvanceToTickWithTag(run, 1);
+      longest = std::max(longest, Form1->StopWatch1->ElapsedTime());
+      EXPECT_EQ(CpuLevel, 0) << "span " << Form1->StopWatch1->ElapsedTime() << " ms";
+      EXPECT_EQ(LitCpuSegments(), 1);
+    }
+    // The waits did end on the clock's tick: some overshot by most of one.
+    EXPECT_GE(longest, 212);
+    EXPECT_LE(longest, 216);
+  });
+}
+
+struct TStarvedCase {
+  uint32_t Lateness;
+  int MinLevel;
+  int MaxLevel;
+};
+
+TEST(CpuGauge, AStarvedWorkerStillReadsItsLoadWhereWaitsEndOnTheClockTick) {
+  // At most one tick (5 segments) more than the lateness alone would read.
+  const std::vector<TStarvedCase> cases = {{30, 10, 15}, {45, 15, 20}, {60, 20, 20}};
+  for (const auto& c : cases) {
+    TProgramRun run;
+    run.Platform.SetTimerGranularity(DefaultClockTickUs);
+    run.Platform.SetWorkerLatency(c.Lateness);
+    run.Run([&] {
+      for (int reading = 0; reading < 5; ++reading) {
+        AdvanceToTickWithTag(run, 1);
+        if (reading == 0) continue;  // the stopwatch had never run
+        EXPECT_GE(CpuLevel, c.MinLevel) << c.Lateness << " ms late";
+        EXPECT_LE(CpuLevel, c.MaxLevel) << c.Lateness << " ms late";
+        EXPECT_EQ(LitCpuSegments(), CpuLevel);
+      }
+    });
+  }
+}
+
+}  // namespace

@@ -38,6 +38,11 @@ struct TSetLateness {
   uint32_t Ms = 0;
 };
 
+// The period of the system clock on whose ticks timed waits end, in microseconds; 0: on time.
+struct TSetTimerGranularity {
+  uint32_t Us = 0;
+};
+
 struct TSetNow {
   plat::TLocalDateTime When;
 };
@@ -100,9 +105,9 @@ struct TExpect {
   std::string Value;
 };
 
-using TAction = std::variant<TSetScreen, TSetMonitors, TSetMemory, TSetCpuBusy, TSetLateness, TSetNow, TSetDateFormat,
-                             TSetRegistryDword, TSetRegistryString, TInjectFault, TStart, TAdvance, TMouseInput,
-                             TChooseMenu, TCloseRequest, TRestore, TPrint, TSnapshot, TExpect>;
+using TAction = std::variant<TSetScreen, TSetMonitors, TSetMemory, TSetCpuBusy, TSetLateness, TSetTimerGranularity,
+                             TSetNow, TSetDateFormat, TSetRegistryDword, TSetRegistryString, TInjectFault, TStart,
+                             TAdvance, TMouseInput, TChooseMenu, TCloseRequest, TRestore, TPrint, TSnapshot, TExpect>;
 
 struct TCommand {
   int Line = 0;

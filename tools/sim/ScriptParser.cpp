@@ -77,6 +77,18 @@ class TLineParser {
     return count * scale;
   }
 
+  // Milliseconds to the microsecond, as 15.625: in microseconds.
+  uint32_t Milliseconds(const std::string& word, const char* what) const {
+    const size_t dot = word.find('.');
+    const std::string fraction = dot == std::string::npos ? "" : word.substr(dot + 1);
+    if (fraction.size() > 3 || (dot != std::string::npos && fraction.empty()))
+      Fail(std::string(what) + " takes at most three decimals: " + word);
+    const auto whole = Number<uint32_t>(word.substr(0, dot), what, 0, 1'000'000);
+    const std::string padded = fraction + std::string(3 - fraction.size(), '0');
+    const uint32_t thousandths = fraction.empty() ? 0 : Number<uint32_t>(padded, what);
+    return whole * 1000 + thousandths;
+  }
+
   plat::TMouseButton Button(const std::string& word) const {
     if (word == "left") return plat::mbLeft;
     if (word == "right") return plat::mbRight;
@@ -151,6 +163,10 @@ TAction ParseAction(const std::string& verb, const TLineParser& p) {
   if (verb == "lateness") {
     p.ExpectArgs(1, "MS");
     return TSetLateness{p.Number<uint32_t>(a[0], "lateness")};
+  }
+  if (verb == "timer-granularity") {
+    p.ExpectArgs(1, "MS");
+    return TSetTimerGranularity{p.Milliseconds(a[0], "granularity")};
   }
   if (verb == "now") {
     p.ExpectArgs(2, "YYYY-MM-DD HH:MM:SS");

@@ -31,6 +31,7 @@ class TSimulator {
   void Do(const TCommand&, const TSetMemory& a) { FPlatform.SetMemory(a.Total, a.Avail); }
   void Do(const TCommand&, const TSetCpuBusy& a) { FPlatform.SetProcessorBusy(a.Percent); }
   void Do(const TCommand&, const TSetLateness& a) { FPlatform.SetWorkerLatency(a.Ms); }
+  void Do(const TCommand&, const TSetTimerGranularity& a) { FPlatform.SetTimerGranularity(a.Us); }
   void Do(const TCommand&, const TSetNow& a) { FPlatform.SetNow(a.When); }
   void Do(const TCommand&, const TSetDateFormat& a);
   void Do(const TCommand&, const TSetRegistryDword& a);

@@ -20,6 +20,8 @@ Set-up (before or after start):
   memory TOTAL AVAIL            physical memory in bytes, read by the next ticks
   cpu-busy PERCENT              the processor's busy share from now on, 0 to 100
   lateness MS                   how late the CPU gauge's worker wakes after each sleep
+  timer-granularity MS          timed waits end on the ticks of a clock of this period
+                                (15.625: a system without high-resolution timers); 0: on time
   now YYYY-MM-DD HH:MM:SS       local date and time at this instant; the clock runs on from it
   registry-dword NAME VALUE     a DWORD under Software\tarnwick\vessk (l, t: the saved place)
   registry-string NAME TEXT     a REG_SZ value there, for bad data
