@@ -10,7 +10,8 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev \
                   libxft-dev libfontconfig-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox x11-xserver-utils weston xwayland
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox x11-xserver-utils weston xwayland \
+                 icoutils
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
@@ -27,6 +28,7 @@ run:
 
 test:
 	@scripts/deps.sh $(TEST_PACKAGES) $(WINDOWS_PACKAGES)
+	@scripts/wine32.sh
 	@scripts/windows.sh
 	@$(MAKE) --no-print-directory build WINE_EXE=$(CURDIR)/$(BUILD)/windows/x86_64/pulsegrid.exe
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# wine_test.sh <64-bit pulsegrid.exe> <work dir> [<X11 pulsegrid>]
+# wine_test.sh <pulsegrid.exe, 32- or 64-bit> <work dir> [<X11 pulsegrid>]
 #
-# Runs the Windows program under Wine on its own Xvfb, in a fresh Wine prefix inside the work
-# dir (so the user's own Wine registry is never touched): the main window must appear at the
+# Runs the Windows program under Wine on its own Xvfb, in a fresh Wine prefix of the program's
+# kind inside the work dir (so the user's own Wine registry is never touched): the main window
+# (picked by its size: Wine also maps the 1 x 1 application window of that name) must appear at the
 # default place with the gauge's size and L-shaped, its art, bars and title strip drawn pixel
 # for pixel. A drag by the title strip must move it, a click on the close mark must end the
 # program with exit code 0 and leave the new place in the registry, and the next start must
@@ -11,7 +12,7 @@
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
-exe=$(realpath "${1:?64-bit pulsegrid.exe}")
+exe=$(realpath "${1:?pulsegrid.exe}")
 work=${2:?work dir}
 x11=${3:-}
 [[ -n "$x11" ]] && x11=$(realpath "$x11")
@@ -36,6 +37,16 @@ fail() {
   exit 1
 }
 
+# The program's kind from its PE header (the machine field), and the Wine that runs it.
+pe=$(od -An -tu4 -j60 -N4 "$exe" | tr -d ' ')
+machine=$(od -An -tx2 -j$((pe + 4)) -N2 "$exe" | tr -d ' ')
+case $machine in
+  014c) wine=/usr/lib/wine/wine wineserver=/usr/lib/wine/wineserver32 winearch=win32 kind=32-bit ;;
+  8664) wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver64 winearch=win64 kind=64-bit ;;
+  *) fail "$exe is not a 32- or 64-bit x86 Windows program (machine $machine)" ;;
+esac
+[[ -x $wine ]] || fail "$wine is missing: the $kind program needs Wine's $kind loader"
+
 pids=()
 forget() {  # pid: reaped, so its number may be someone else's by the time we clean up
   local kept=() pid
@@ -44,7 +55,7 @@ forget() {  # pid: reaped, so its number may be someone else's by the time we cl
 }
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [[ -d "$work/prefix" ]]; then WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver64 -k 2>/dev/null || true; fi
+  if [[ -d "$work/prefix" ]]; then WINEPREFIX="$work/prefix" "$wineserver" -k 2>/dev/null || true; fi
 }
 trap cleanup EXIT
 
@@ -215,7 +226,7 @@ click() {  # x y
 # The saved place as "l t", both read back from the prefix's registry as REG_DWORDs.
 saved_place() {
   local out l t
-  out=$(timeout 60 /usr/lib/wine/wine64 reg query "$SettingsKey" 2>"$work/reg.log" | tr -d '\r') ||
+  out=$(timeout 60 "$wine" reg query "$SettingsKey" 2>"$work/reg.log" | tr -d '\r') ||
     { echo "reg query $SettingsKey failed (see $work/reg.log)" >&2; return 1; }
   echo "$out" >"$work/reg.txt"
   l=$(awk '$1 == "l" && $2 == "REG_DWORD" { print $3 }' <<<"$out")
@@ -252,11 +263,12 @@ wait_exit() {  # pid seconds
 }
 
 # ---- the Windows program under Wine
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-/usr/lib/wine/wine64 wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see $work/wineboot.log)"
-/usr/lib/wine/wineserver64 -w
+echo "Wine: the $kind program, $exe"
+export WINEPREFIX="$work/prefix" WINEARCH=$winearch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+"$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see $work/wineboot.log)"
+"$wineserver" -w
 
-/usr/lib/wine/wine64 "$exe" >"$work/wine.log" 2>&1 &
+"$wine" "$exe" >"$work/wine.log" 2>&1 &
 program=$!
 pids+=("$program")
 
@@ -288,7 +300,7 @@ saved=$(saved_place) || fail "the place was not saved"
 echo "Wine: saved l, t = $mx, $my"
 
 # ---- the next start opens where the last one was left
-/usr/lib/wine/wine64 "$exe" >"$work/wine2.log" 2>&1 &
+"$wine" "$exe" >"$work/wine2.log" 2>&1 &
 program=$!
 pids+=("$program")
 read -r win2 _ _ < <(find_gauge 30) || fail "on the second start, no ${WinW}x${WinH} window titled PULSEGRID appeared"
@@ -305,10 +317,10 @@ echo "Wine: closed by WM_DELETE_WINDOW, exit code 0"
 
 # ---- a place saved on a monitor that is not there opens at the default place instead
 for value in l t; do
-  timeout 60 /usr/lib/wine/wine64 reg add "$SettingsKey" /v $value /t REG_DWORD /d 5000 /f >>"$work/reg.log" 2>&1 ||
+  timeout 60 "$wine" reg add "$SettingsKey" /v $value /t REG_DWORD /d 5000 /f >>"$work/reg.log" 2>&1 ||
     fail "cannot store $value = 5000 (see $work/reg.log)"
 done
-/usr/lib/wine/wine64 "$exe" >"$work/wine3.log" 2>&1 &
+"$wine" "$exe" >"$work/wine3.log" 2>&1 &
 program=$!
 pids+=("$program")
 read -r win3 _ _ < <(find_gauge 30) || fail "with the place 5000,5000 saved, no ${WinW}x${WinH} window titled PULSEGRID appeared"
@@ -319,7 +331,7 @@ forget "$program"
 echo "Wine: a saved place of 5000,5000 opens at the default place"
 
 # ---- the session ends while it runs: the place it was dragged to is saved all the same
-/usr/lib/wine/wine64 "$exe" >"$work/wine4.log" 2>&1 &
+"$wine" "$exe" >"$work/wine4.log" 2>&1 &
 program=$!
 pids+=("$program")
 read -r win4 _ _ < <(find_gauge 30) || fail "on the fourth start, no ${WinW}x${WinH} window titled PULSEGRID appeared"
@@ -328,13 +340,13 @@ wait_place "$win4" "$expect_x $expect_y" 5 >/dev/null || fail "the fourth start 
 ex=$((expect_x - 2 * DragX)) ey=$((expect_y + DragY))
 drag $((expect_x + 60)) $((expect_y + 10)) $((-2 * DragX)) $DragY
 at=$(wait_place "$win4" "$ex $ey" 10) || fail "dragged by $((-2 * DragX)),$DragY: window at ${at/ /,}, expected $ex,$ey"
-timeout 60 /usr/lib/wine/wine64 wineboot --end-session >"$work/end-session.log" 2>&1 || fail "wineboot --end-session failed (see $work/end-session.log)"
+timeout 60 "$wine" wineboot --end-session >"$work/end-session.log" 2>&1 || fail "wineboot --end-session failed (see $work/end-session.log)"
 wait_exit "$program" 30 || fail "the program did not end within 30 s of the end of the session"
 forget "$program"
 [[ "$rc" == 0 ]] || fail "at the end of the session, the program ended with exit code $rc"
 saved=$(saved_place) || fail "the place was not saved at the end of the session"
 [[ "$saved" == "$ex $ey" ]] || fail "saved place at the end of the session ${saved/ /,}, expected $ex,$ey"
-/usr/lib/wine/wine64 "$exe" >"$work/wine5.log" 2>&1 &
+"$wine" "$exe" >"$work/wine5.log" 2>&1 &
 program=$!
 pids+=("$program")
 read -r win5 _ _ < <(find_gauge 30) || fail "after the end of the session, no window titled PULSEGRID appeared"
@@ -343,8 +355,8 @@ at=$(wait_place "$win5" "$ex $ey" 5) || fail "after the end of the session, it o
 wait_exit "$program" 30 || fail "the fifth start did not end within 30 s of the close request"
 forget "$program"
 echo "Wine: dragged to $ex,$ey, the session ended: exit code 0, saved, reopened there"
-/usr/lib/wine/wineserver64 -k 2>/dev/null || true
-/usr/lib/wine/wineserver64 -w 2>/dev/null || true
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 
 # ---- the same pixels from the X11 program
 if [[ -n "$x11" ]]; then
