@@ -7,19 +7,23 @@
 
 namespace headless {
 
-bool WritePng(const std::string& path, const plat::TPixelBuffer& pixels,
-              const std::function<bool(int x, int y)>& opaque) {
-  if (pixels.Width <= 0 || pixels.Height <= 0) return false;
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!file) return false;
+std::vector<uint8_t> EncodePng(const plat::TPixelBuffer& pixels, const std::function<bool(int x, int y)>& opaque) {
+  if (pixels.Width <= 0 || pixels.Height <= 0) return {};
+  std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return false;
+  if (!png) return {};
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    return false;
+    return {};
   }
-  png_init_io(png, file.get());
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t length) {
+        auto* sink = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
+        sink->insert(sink->end(), data, data + length);
+      },
+      nullptr);
   png_set_IHDR(png, info, pixels.Width, pixels.Height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -37,7 +41,16 @@ bool WritePng(const std::string& path, const plat::TPixelBuffer& pixels,
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return true;
+  return out;
+}
+
+bool WritePng(const std::string& path, const plat::TPixelBuffer& pixels,
+              const std::function<bool(int x, int y)>& opaque) {
+  const std::vector<uint8_t> png = EncodePng(pixels, opaque);
+  if (png.empty()) return false;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!file) return false;
+  return std::fwrite(png.data(), 1, png.size(), file.get()) == png.size() && std::fflush(file.get()) == 0;
 }
 
 }  // namespace headless

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "HeadlessPlatform.h"
+
 namespace {
 
 void Put16(std::vector<uint8_t>& out, uint32_t value) {
@@ -14,13 +16,27 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
   Put16(out, value >> 16);
 }
 
+bool Fits(const plat::TPixelBuffer& picture) {
+  return picture.Width > 0 && picture.Height > 0 && picture.Width <= 256 && picture.Height <= 256 &&
+         picture.Pixels.size() == static_cast<size_t>(picture.Width) * picture.Height;
+}
+
 }  // namespace
 
-std::vector<uint8_t> EncodeIco8(const plat::TPixelBuffer& picture, uint32_t maskColour) {
+plat::TPixelBuffer ScaleWhole(const plat::TPixelBuffer& picture, int size) {
+  plat::TPixelBuffer out;
+  if (picture.Width <= 0 || picture.Height <= 0 || size <= 0) return out;
+  out.Resize(size, size);
+  // The source pixel under each target pixel's centre.
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      out.At(x, y) = picture.At((2 * x + 1) * picture.Width / (2 * size), (2 * y + 1) * picture.Height / (2 * size));
+  return out;
+}
+
+TIcoImage Ico8Image(const plat::TPixelBuffer& picture, uint32_t maskColour) {
+  if (!Fits(picture)) return {};
   const int width = picture.Width, height = picture.Height;
-  if (width <= 0 || height <= 0 || width > 256 || height > 256 ||
-      picture.Pixels.size() != static_cast<size_t>(width) * height)
-    return {};
   // Index 0 is black: the colour under a transparent pixel must leave the screen unchanged.
   std::vector<uint32_t> palette{0x000000};
   std::map<uint32_t, uint8_t> index{{0x000000, 0}};
@@ -34,23 +50,10 @@ std::vector<uint8_t> EncodeIco8(const plat::TPixelBuffer& picture, uint32_t mask
 
   const uint32_t colourRow = (static_cast<uint32_t>(width) + 3) / 4 * 4;
   const uint32_t maskRow = (static_cast<uint32_t>(width) + 31) / 32 * 4;
-  const uint32_t imageSize = 40 + 256 * 4 + (colourRow + maskRow) * static_cast<uint32_t>(height);
-  std::vector<uint8_t> out;
-  out.reserve(22 + imageSize);
-  // Directory: reserved, type 1 (icon), one image.
-  Put16(out, 0);
-  Put16(out, 1);
-  Put16(out, 1);
-  // Its entry: 256 is written as 0; 0 colours means 256.
-  out.push_back(static_cast<uint8_t>(width));
-  out.push_back(static_cast<uint8_t>(height));
-  out.push_back(0);
-  out.push_back(0);
-  Put16(out, 1);
-  Put16(out, 8);
-  Put32(out, imageSize);
-  Put32(out, 22);
-  // The image: a bitmap header whose height counts the colour and the mask rows together.
+  TIcoImage image{width, height, 8, {}};
+  std::vector<uint8_t>& out = image.Data;
+  out.reserve(40 + 256 * 4 + (colourRow + maskRow) * static_cast<uint32_t>(height));
+  // A bitmap header whose height counts the colour and the mask rows together.
   Put32(out, 40);
   Put32(out, static_cast<uint32_t>(width));
   Put32(out, static_cast<uint32_t>(height) * 2);
@@ -77,5 +80,36 @@ std::vector<uint8_t> EncodeIco8(const plat::TPixelBuffer& picture, uint32_t mask
       if ((picture.At(x, y) & 0xFFFFFF) == maskColour) row[static_cast<size_t>(x) / 8] |= 0x80 >> (x % 8);
     out.insert(out.end(), row.begin(), row.end());
   }
+  return image;
+}
+
+TIcoImage IcoPngImage(const plat::TPixelBuffer& picture, uint32_t maskColour) {
+  if (!Fits(picture)) return {};
+  return {picture.Width, picture.Height, 32,
+          headless::EncodePng(picture, [&](int x, int y) { return (picture.At(x, y) & 0xFFFFFF) != maskColour; })};
+}
+
+std::vector<uint8_t> WriteIco(const std::vector<TIcoImage>& images) {
+  if (images.empty() || images.size() > 0xFFFF) return {};
+  std::vector<uint8_t> out;
+  // Directory: reserved, type 1 (icon), the count; then one 16-byte entry per image.
+  Put16(out, 0);
+  Put16(out, 1);
+  Put16(out, static_cast<uint32_t>(images.size()));
+  uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
+  for (const TIcoImage& image : images) {
+    if (image.Data.empty()) return {};
+    // 256 is written as 0; so is the colour count of images with more than 256 colours.
+    out.push_back(static_cast<uint8_t>(image.Width));
+    out.push_back(static_cast<uint8_t>(image.Height));
+    out.push_back(0);
+    out.push_back(0);
+    Put16(out, 1);
+    Put16(out, image.BitCount);
+    Put32(out, static_cast<uint32_t>(image.Data.size()));
+    Put32(out, offset);
+    offset += static_cast<uint32_t>(image.Data.size());
+  }
+  for (const TIcoImage& image : images) out.insert(out.end(), image.Data.begin(), image.Data.end());
   return out;
 }
