@@ -46,6 +46,14 @@ case $machine in
   *) fail "$exe is not a 32- or 64-bit x86 Windows program (machine $machine)" ;;
 esac
 [[ -x $wine ]] || fail "$wine is missing: the $kind program needs Wine's $kind loader"
+# A kernel without 32-bit emulation cannot start the 32-bit loader at all: nothing to test here.
+loader_rc=0
+loader=$("$wine" --version 2>&1) || loader_rc=$?
+if ((loader_rc == 126)); then
+  echo "SKIP: this system cannot run $wine ($loader)"
+  exit 77
+fi
+((loader_rc == 0)) || fail "$wine --version failed: $loader"
 
 pids=()
 forget() {  # pid: reaped, so its number may be someone else's by the time we clean up
@@ -268,6 +276,14 @@ export WINEPREFIX="$work/prefix" WINEARCH=$winearch WINEDEBUG=-all WINEDLLOVERRI
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see $work/wineboot.log)"
 "$wineserver" -w
 
+# What X cannot tell (a message box's text, a menu, the topmost style) a helper asks Windows.
+case $kind in
+  32-bit) cross=i686-w64-mingw32-gcc ;;
+  64-bit) cross=x86_64-w64-mingw32-gcc ;;
+esac
+"$cross" -O1 -o "$work/wintool.exe" "$here/wintool.c" || fail "cannot build the Windows helper"
+wintool() { "$wine" "$work/wintool.exe" "$@" 2>/dev/null | tr -d '\r'; }
+
 "$wine" "$exe" >"$work/wine.log" 2>&1 &
 program=$!
 pids+=("$program")
@@ -309,11 +325,40 @@ set_backdrop || fail "cannot set the backdrop"
 shoot check_art "$work/wine2.png" "$mx" "$my" 10 || fail "on the second start the gauge is not drawn as it should be (see $work/wine2.png)"
 echo "Wine: second start at $mx,$my, drawn"
 
-"$work/wm_delete" "$win2"
-wait_exit "$program" 30 || fail "the second start did not end within 30 s of the close request"
-forget "$program"
-[[ "$rc" == 0 ]] || fail "the second start ended with exit code $rc"
-echo "Wine: closed by WM_DELETE_WINDOW, exit code 0"
+# Closes the program's window from the X side: it must end with 0 and leave "x y" saved.
+close_saved() {  # window "x y" what
+  "$work/wm_delete" "$1"
+  wait_exit "$program" 30 || fail "$3: the program did not end within 30 s of the close request"
+  forget "$program"
+  [[ "$rc" == 0 ]] || fail "$3: the program ended with exit code $rc"
+  saved=$(saved_place) || fail "$3: l and t were not saved as REG_DWORDs"
+  [[ "$saved" == "$2" ]] || fail "$3: saved place ${saved/ /,}, expected ${2/ /,}"
+}
+
+# ---- Top Most from the right-click menu: on top, same place, outline and art, still dragged
+click3() {  # x y
+  xdotool mousemove "$1" "$2"; sleep 0.2
+  xdotool mousedown 3; sleep 0.2
+  xdotool mouseup 3
+}
+click3 $((mx + 150)) $((my + 60))
+read -r menu_x menu_y menu_w menu_h < <(wintool menu 30) || fail "no popup menu after a right click on the gauge"
+click $((menu_x + menu_w / 2)) $((menu_y + menu_h / 2))
+deadline=$((SECONDS + 30))
+until [[ $(wintool topmost) == topmost ]]; do
+  ((SECONDS < deadline)) || fail "after Top Most the gauge is not a topmost window"
+  sleep 0.3
+done
+read -r win3 _ _ < <(find_gauge 30) || fail "after Top Most, no ${WinW}x${WinH} window titled PULSEGRID"
+at=$(wait_place "$win3" "$mx $my" 10) || fail "after Top Most the window is at ${at/ /,}, not at $mx,$my"
+shoot check_art "$work/wine-topmost.png" "$mx" "$my" 10 || fail "after Top Most the gauge is not drawn as it should be (see $work/wine-topmost.png)"
+echo "Wine: Top Most: topmost, still at $mx,$my with its outline and art"
+drag $((mx + 60)) $((my + 10)) -40 50
+tx=$((mx - 40)) ty=$((my + 50))
+at=$(wait_place "$win3" "$tx $ty" 10) || fail "after Top Most, dragged by -40,50: window at ${at/ /,}, expected $tx,$ty"
+
+close_saved "$win3" "$tx $ty" "after Top Most"
+echo "Wine: dragged after Top Most to $tx,$ty; closed by WM_DELETE_WINDOW, exit code 0, place saved"
 
 # ---- a place saved on a monitor that is not there opens at the default place instead
 for value in l t; do
@@ -355,6 +400,25 @@ at=$(wait_place "$win5" "$ex $ey" 5) || fail "after the end of the session, it o
 wait_exit "$program" 30 || fail "the fifth start did not end within 30 s of the close request"
 forget "$program"
 echo "Wine: dragged to $ex,$ey, the session ended: exit code 0, saved, reopened there"
+
+# ---- a place stored as text is sized as the ANSI calls size it, in code page 932 with its
+# terminating zero: three characters fit the 4-byte buffer (the type error), four do not (the
+# read error), and three half-width katakana fit as well. The box comes before the window,
+# which then opens at its default place; closing it heals the values.
+for case in "abc|'l' のﾃﾞｰﾀ型が不正です." "abcd|'l' の取得に失敗しました." "ｱｲｳ|'l' のﾃﾞｰﾀ型が不正です."; do
+  data=${case%%|*} want=${case#*|}
+  LC_ALL=C.UTF-8 "$wine" reg add "$SettingsKey" /v l /t REG_SZ /d "$data" /f >"$work/reg-add.log" 2>&1 ||
+    fail "reg add of l = \"$data\" failed (see $work/reg-add.log)"
+  "$wine" "$exe" >"$work/wine-text.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  box=$(wintool box 60) || fail "with l = \"$data\" (REG_SZ), no error box appeared"
+  [[ "$box" == *"$want"* ]] || fail "with l = \"$data\" (REG_SZ), the error box says: $box; expected $want"
+  read -r win4 wx4 wy4 < <(find_gauge 30) || fail "after the error box for l = \"$data\", the gauge did not open"
+  [[ "$wx4,$wy4" == "$expect_x,$expect_y" ]] || fail "after a bad l the window is at $wx4,$wy4, not at the default place"
+  close_saved "$win4" "$expect_x $expect_y" "with l = \"$data\""
+  echo "Wine: l = \"$data\" (REG_SZ): the box says $want; the window opened at the default place and healed the values"
+done
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 
