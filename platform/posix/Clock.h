@@ -6,8 +6,9 @@
 
 namespace plat::posix {
 
-// Milliseconds of CLOCK_MONOTONIC: unaffected by changes of the wall clock.
-uint64_t MonotonicMs();
+// Microseconds and milliseconds of CLOCK_MONOTONIC: unaffected by changes of the wall clock.
+uint64_t MonotonicUs();
+inline uint64_t MonotonicMs() { return MonotonicUs() / 1000u; }
 // The same, truncated: wraps like the tick count the application expects.
 inline uint32_t TickCount() { return static_cast<uint32_t>(MonotonicMs()); }
 TLocalDateTime LocalNow();

@@ -1,39 +1,54 @@
 #include "posix/TimerQueue.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace plat::posix {
 
-uint32_t TTimerQueue::Add(uint32_t periodMs, std::function<void()> onTick, uint64_t nowMs) {
-  const uint64_t period = periodMs ? periodMs : 1;
+namespace {
+
+uint64_t GridTickAtOrAfter(uint64_t us) {
+  return (us + TTimerQueue::GridUs - 1) / TTimerQueue::GridUs * TTimerQueue::GridUs;
+}
+
+uint64_t GridTickAtOrBefore(uint64_t us) { return us / TTimerQueue::GridUs * TTimerQueue::GridUs; }
+
+}  // namespace
+
+uint32_t TTimerQueue::Add(uint32_t periodMs, std::function<void()> onTick, uint64_t nowUs) {
+  const uint64_t period = std::max<uint64_t>(uint64_t{periodMs} * 1000, MinimumPeriodUs);
   uint32_t id = FNextId++;
   while (id == 0 || FEntries.count(id)) id = FNextId++;
-  FEntries[id] = TEntry{period, nowMs + period, std::make_shared<std::function<void()>>(std::move(onTick))};
+  FEntries[id] = TEntry{period, GridTickAtOrAfter(nowUs + period),
+                        std::make_shared<std::function<void()>>(std::move(onTick))};
   return id;
 }
 
 void TTimerQueue::Remove(uint32_t id) { FEntries.erase(id); }
 
-void TTimerQueue::FireDue(uint64_t nowMs) {
+void TTimerQueue::FireDue(uint64_t nowUs) {
   std::vector<uint32_t> due;
+  due.swap(FDue);
+  due.clear();
   for (const auto& [id, entry] : FEntries)
-    if (entry.DueMs <= nowMs) due.push_back(id);
+    if (entry.DueUs <= nowUs) due.push_back(id);
+  const uint64_t servedAt = GridTickAtOrBefore(nowUs);
   for (uint32_t id : due) {
     auto it = FEntries.find(id);
     // Removed, or already ticked by a nested loop, since the list was taken.
-    if (it == FEntries.end() || it->second.DueMs > nowMs) continue;
+    if (it == FEntries.end() || it->second.DueUs > nowUs) continue;
     TEntry& entry = it->second;
-    entry.DueMs += entry.PeriodMs * ((nowMs - entry.DueMs) / entry.PeriodMs + 1);
+    entry.DueUs = GridTickAtOrAfter(servedAt + entry.PeriodUs);
     // Keeps the callback alive if it kills its own timer.
     const auto onTick = entry.OnTick;
     (*onTick)();
   }
+  FDue.swap(due);
 }
 
-int64_t TTimerQueue::TimeToNext(uint64_t nowMs) const {
+int64_t TTimerQueue::TimeToNext(uint64_t nowUs) const {
   int64_t best = -1;
   for (const auto& [id, entry] : FEntries) {
-    const int64_t wait = entry.DueMs > nowMs ? static_cast<int64_t>(entry.DueMs - nowMs) : 0;
+    const int64_t wait = entry.DueUs > nowUs ? static_cast<int64_t>(entry.DueUs - nowUs) : 0;
     if (best < 0 || wait < best) best = wait;
   }
   return best;

@@ -45,7 +45,7 @@ void TLoop::Post(std::function<void()> fn) {
 }
 
 uint32_t TLoop::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
-  return FTimers.Add(periodMs, std::move(onTick), posix::MonotonicMs());
+  return FTimers.Add(periodMs, std::move(onTick), posix::MonotonicUs());
 }
 
 void TLoop::KillTimer(uint32_t id) { FTimers.Remove(id); }
@@ -57,12 +57,13 @@ void TLoop::Watch(int fd, std::function<void()> onReadable) {
 
 void TLoop::ProcessPending() {
   RunPosted();
-  FTimers.FireDue(posix::MonotonicMs());
+  FTimers.FireDue(posix::MonotonicUs());
   DispatchXEvents();
   RunIdle();
 }
 
 void TLoop::RunPosted() {
+  if (FPosted.Empty()) return;
   // One at a time, so that a closure that opens a modal loop leaves the rest in order
   // for that loop; only those already queued, so a closure that posts cannot starve X.
   for (size_t count = FPosted.Size(); count > 0 && FPosted.RunOne(); --count) {
@@ -107,8 +108,10 @@ void TLoop::Wait() {
     FFlushedBefore = next;
   }
   if (XEventsQueued(dpy, QueuedAlready) > 0) return;
-  const int64_t due = FTimers.TimeToNext(posix::MonotonicMs());
-  const int timeout = due < 0 ? -1 : due > 60000 ? 60000 : static_cast<int>(due);
+  // Rounded up: waking before the grid tick would only mean waking again.
+  const int64_t dueUs = FTimers.TimeToNext(posix::MonotonicUs());
+  const int64_t dueMs = (dueUs + 999) / 1000;
+  const int timeout = dueUs < 0 ? -1 : dueMs > 60000 ? 60000 : static_cast<int>(dueMs);
   pollfd fds[3] = {{ConnectionNumber(dpy), POLLIN, 0}, {FWake.Get(), POLLIN, 0}, {FWatchFd, POLLIN, 0}};
   if (poll(fds, 3, timeout) < 0) {  // EINTR: just go round again
     FXReadable = true;
