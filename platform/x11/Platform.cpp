@@ -90,16 +90,9 @@ TPoint TX11Platform::RootSize() {
 std::vector<TMonitor> TX11Platform::Monitors() { return QueryMonitors(FDisplay); }
 
 TMemoryStatus TX11Platform::MemoryStatus() {
-  // The memory timer asks a hundred times a second, but the kernel folds its per-CPU page
-  // counts into these figures only about once a second: re-reading more often than every
-  // quarter second costs a /proc read per tick and shows nothing new.
-  constexpr uint64_t kFreshForMs = 250;
-  const uint64_t now = posix::MonotonicMs();
-  if (!FMemoryReadAtMs || now - *FMemoryReadAtMs >= kFreshForMs) {
-    FMemoryStatus = FMemory.Read();
-    FMemoryReadAtMs = now;
-  }
-  return FMemoryStatus;
+  // Read afresh on every tick, so the bar follows at once: one pread on a descriptor kept
+  // open costs a few microseconds, little next to the wake-up that brought the tick.
+  return FMemory.Read();
 }
 
 TProcessorTimes TX11Platform::ProcessorTimes() { return FProcessor.Read(); }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Platform.h"
@@ -67,8 +66,6 @@ class TX11Platform : public TPlatform {
   TLoop FLoop{FDisplay};
   posix::TEndSignals FEndSignals;
   posix::TMemoryReader FMemory;
-  TMemoryStatus FMemoryStatus;
-  std::optional<uint64_t> FMemoryReadAtMs;
   posix::TProcessorReader FProcessor;
   posix::TFileRegistryStore FRegistry;
   std::unique_ptr<TFont> FUiFont;

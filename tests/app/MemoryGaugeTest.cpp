@@ -5,6 +5,17 @@
 
 namespace {
 
+// Memory segments lit in the picture the window last presented, from the left.
+int LitOnScreen(const plat::TPixelBuffer& frame) {
+  int lit = 0;
+  for (int i = 0; i < 20; ++i) {
+    const uint32_t pixel = frame.At(108 + 7 * i + 3, 72 + 7);
+    // Pure green only where a segment shows; the body's dark grey behind a hidden one.
+    if ((pixel & 0xff00ffu) == 0 && (pixel & 0xff00u) != 0) ++lit;
+  }
+  return lit;
+}
+
 struct TLevelCase {
   uint64_t Total, Avail;
   int32_t Level;
@@ -55,21 +66,27 @@ TEST(MemoryGauge, TheLabelGivesTheTotalInWholeMillionsOrThousandsOfMillions) {
   }
 }
 
-TEST(MemoryGauge, FiguresThatChangeDuringARunMoveTheBarOnTheNextTick) {
+TEST(MemoryGauge, FiguresThatChangeDuringARunReachTheScreenOnTheNextTick) {
   TProgramRun run;
   run.Platform.SetMemory(1000000000, 500000000);
   run.Run([&] {
     run.Platform.Advance(10);
     EXPECT_EQ(MemLevel, 10);
-    run.Platform.SetMemory(1000000000, 250000000);
-    run.Platform.Advance(9);
-    EXPECT_EQ(MemLevel, 10);
-    run.Platform.Advance(1);
-    EXPECT_EQ(MemLevel, 15);
+    EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), 10);
+    // Up and down, each change shown by the very next tick and not before.
+    for (const auto& [avail, level] : std::vector<std::pair<uint64_t, int>>{{250000000, 15}, {900000000, 2}, {0, 20}}) {
+      run.Platform.SetMemory(1000000000, avail);
+      run.Platform.Advance(9);
+      EXPECT_NE(LitOnScreen(run.Platform.Window()->Frame()), level);
+      run.Platform.Advance(1);
+      EXPECT_EQ(MemLevel, level);
+      EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), level) << avail;
+    }
     // A machine that reports no memory at all gives no reading; the bar keeps its level.
     run.Platform.SetMemory(0, 0);
     run.Platform.Advance(10);
-    EXPECT_EQ(MemLevel, 15);
+    EXPECT_EQ(MemLevel, 20);
+    EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), 20);
     EXPECT_EQ(Form1->Label1->Caption(), "0 MBytes");
   });
 }
