@@ -1,6 +1,7 @@
 // Calls handed to the GUI thread from any thread, run there in the order they came.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -12,7 +13,12 @@ class TPostQueue {
   void Push(std::function<void()> fn) {
     std::lock_guard lock(FLock);
     FCalls.push_back(std::move(fn));
+    FCount.store(FCalls.size(), std::memory_order_release);
   }
+
+  // Without the lock: a loop that wakes for a timer should not pay for one when nothing
+  // was posted. A call pushed just after this look is followed by a wake-up of its own.
+  bool Empty() const { return FCount.load(std::memory_order_acquire) == 0; }
 
   size_t Size() {
     std::lock_guard lock(FLock);
@@ -27,6 +33,7 @@ class TPostQueue {
       if (FCalls.empty()) return false;
       fn = std::move(FCalls.front());
       FCalls.pop_front();
+      FCount.store(FCalls.size(), std::memory_order_release);
     }
     fn();
     return true;
@@ -35,6 +42,7 @@ class TPostQueue {
  private:
   std::mutex FLock;
   std::deque<std::function<void()>> FCalls;
+  std::atomic<size_t> FCount = 0;
 };
 
 }  // namespace plat
