@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Idle overhead of the gauge beside the gauges people already run, all under one Xvfb and
-# measured from outside by frameprobe. Writes a Markdown table to OUT and prints it.
+# Idle overhead of the gauge beside the gauges people already run and beside two bare loops
+# that only wake (every 10 ms, and on the 64 Hz grid the gauge's timers keep to), measured
+# from outside by frameprobe. All five run at the same time, each on an Xvfb of its own, so
+# that whatever else the machine does weighs on all of them alike and the ratios hold even
+# where the absolute figures do not. Writes a Markdown table to OUT and prints it.
 #   bench/run.sh BUILD_DIR OUT [SECONDS]
 set -euo pipefail
 build=$(realpath "$1")
@@ -10,13 +13,6 @@ work=$build/bench/work
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
-
-display=:$(( 100 + $$ % 100 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >xvfb.log 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
 
 # A config of its own so the user's settings are not touched and every run starts alike.
 export XDG_CONFIG_HOME=$work/config
@@ -32,28 +28,46 @@ MEM ${membar 8,120}
 ]];
 CONF
 
-probe=$build/bench/frameprobe
-rows=()
-measure() {  # name key command...
-  local name=$1 key=$2; shift 2
-  echo "measuring $name for $seconds s ..." >&2
-  local result
-  result=$("$probe" 2 "$seconds" "$@" 2>"$key.log") || { cat "$key.log" >&2; echo "$name: the probe failed" >&2; exit 1; }
-  local -A m
-  while IFS="=" read -r field value; do m[$field]=$value; done <<<"$result"
-  local cpu_pct
-  cpu_pct=$(awk -v c="${m[cpu_s]}" -v s="${m[measured_s]}" 'BEGIN { printf "%.3f", 100 * c / s }')
-  rows+=("| $name | ${m[cpu_s]} | $cpu_pct | $(awk -v k="${m[peak_rss_kb]}" 'BEGIN { printf "%.2f", k / 1024 }') | ${m[wakeups_per_s]} | ${m[frames_per_s]} | ${m[first_frame_ms]} |")
-  eval "cpu_$key=${m[cpu_s]} rss_$key=${m[peak_rss_kb]} frames_$key=${m[frames_per_s]}"
+servers=()
+probes=()
+trap 'for p in "${probes[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
+
+# Starts one program under its own Xvfb and the probe that watches it.
+start() {  # key command...
+  local key=$1 display=:$(( 100 + ($$ + ${#servers[@]} * 7) % 100 )); shift
+  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"xvfb-$key.log" 2>&1 &
+  servers+=($!)
+  for _ in $(seq 200); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=$display "$build/bench/frameprobe" 2 "$seconds" "$@" >"$key.out" 2>"$key.log" &
+  probes+=($!)
 }
 
-measure "pulsegrid" pulsegrid "$build/platform/x11/pulsegrid"
-measure "xload -update 1" xload xload -update 1
-measure "conky, bars every 0.2 s" conky conky -c "$work/conky.conf"
-measure "floor: a bare loop woken every 10 ms" floor "$build/bench/tickfloor"
+names=(pulsegrid "xload -update 1" "conky, bars every 0.2 s" "floor: a bare loop woken every 10 ms"
+       "floor: a bare loop woken on a 64 Hz grid")
+keys=(pulsegrid xload conky floor grid)
+echo "measuring for $seconds s, side by side ..." >&2
+start pulsegrid "$build/platform/x11/pulsegrid"
+start xload xload -update 1
+start conky conky -c "$work/conky.conf"
+start floor "$build/bench/tickfloor" 10
+start grid "$build/bench/tickfloor" grid
+for i in "${!probes[@]}"; do
+  wait "${probes[$i]}" || { cat "${keys[$i]}.log" >&2; echo "${names[$i]}: the probe failed" >&2; exit 1; }
+done
+
+rows=()
+for i in "${!keys[@]}"; do
+  key=${keys[$i]}
+  declare -A m=()
+  while IFS="=" read -r field value; do m[$field]=$value; done <"$key.out"
+  cpu_pct=$(awk -v c="${m[cpu_s]}" -v s="${m[measured_s]}" 'BEGIN { printf "%.3f", 100 * c / s }')
+  rows+=("| ${names[$i]} | ${m[cpu_s]} | $cpu_pct | $(awk -v k="${m[peak_rss_kb]}" 'BEGIN { printf "%.2f", k / 1024 }') | ${m[wakeups_per_s]} | ${m[frames_per_s]} | ${m[first_frame_ms]} |")
+  eval "cpu_$key=${m[cpu_s]} rss_$key=${m[peak_rss_kb]} frames_$key=${m[frames_per_s]}"
+  unset m
+done
 
 {
-  echo "# Idle overhead, $seconds s each, one Xvfb, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
+  echo "# Idle overhead, $seconds s side by side, one Xvfb each, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
   echo
   echo "| program | CPU s | CPU % | peak RSS MB | wake-ups/s | frames/s | first frame ms |"
   echo "|---|---|---|---|---|---|---|"
@@ -63,12 +77,15 @@ measure "floor: a bare loop woken every 10 ms" floor "$build/bench/tickfloor"
   echo "context switches; frames are damage reports on the program's windows; the first frame is"
   echo "timed from fork to the first damage. Ratios within this run:"
   echo
-  awk -v p="$cpu_pulsegrid" -v x="$cpu_xload" -v f="$cpu_floor" -v r="$rss_pulsegrid" -v fr="$frames_pulsegrid" 'BEGIN {
-    printf "- pulsegrid / xload CPU: %.1f (goal: at most 1)\n", (x > 0 ? p / x : 0)
-    printf "- pulsegrid / floor CPU: %.2f (1 means a tick costs no more than being woken)\n", (f > 0 ? p / f : 0)
-    printf "- pulsegrid above the floor / xload CPU: %.2f\n", (x > 0 ? (p - f) / x : 0)
-    printf "- peak RSS %.2f MB (goal: under 5 MB): %s\n", r / 1024, (r < 5 * 1024 ? "met" : "missed")
-    printf "- frames per second while idle: %s (a frame only when a figure changes)\n", fr
+  awk -v p="$cpu_pulsegrid" -v x="$cpu_xload" -v c="$cpu_conky" -v f="$cpu_floor" -v g="$cpu_grid" \
+      -v r="$rss_pulsegrid" -v fr="$frames_pulsegrid" 'BEGIN {
+    printf "- pulsegrid / floor on its own 64 Hz grid CPU: %.2f (goal: at most 1.15; 1 means a tick costs no more than being woken)\n", (g > 0 ? p / g : 0)
+    printf "- pulsegrid / floor every 10 ms CPU: %.2f (goal: below 1)\n", (f > 0 ? p / f : 0)
+    printf "- floor on the grid / floor every 10 ms CPU: %.2f\n", (f > 0 ? g / f : 0)
+    printf "- pulsegrid / xload CPU: %.1f\n", (x > 0 ? p / x : 0)
+    printf "- pulsegrid / conky CPU: %.2f\n", (c > 0 ? p / c : 0)
+    printf "- peak RSS %.2f MB (goal: under 4 MB): %s\n", r / 1024, (r < 4 * 1024 ? "met" : "missed")
+    printf "- frames per second while idle: %s (goal: 0; a frame only when a figure changes)\n", fr
   }'
 } >"$out"
 cat "$out"
