@@ -191,7 +191,8 @@ class TPlatform {
   virtual void ShowPopupMenu(const std::vector<TMenuEntry>& items, int screenX, int screenY,
                          std::function<void(int)> onChoose) = 0;
 
-  // Timers: periodic, on the GUI thread. Periods are already clamped by the toolkit.
+  // Timers: periodic, on the GUI thread. Periods are already clamped by the toolkit; each
+  // backend applies its system's granularity (see TTimer).
   virtual uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick) = 0;
   virtual void KillTimer(uint32_t id) = 0;
 

@@ -47,7 +47,8 @@ class TShape : public TGraphicControl {
 };
 
 // A periodic timer on the GUI thread. Periods below 10 ms run at 10 ms, as the system's
-// message timers do everywhere.
+// message timers do everywhere, and the platform's timer granularity applies: the system clock
+// tick on Windows, a 64 Hz grid on X11, exact periods on the headless platform.
 class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* owner) : TComponent(owner) {}

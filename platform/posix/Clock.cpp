@@ -13,7 +13,7 @@ uint64_t MonotonicUs() {
 TLocalDateTime LocalNow() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
-  // The memory tick asks a hundred times a second and the time-zone arithmetic is most of a
+  // The memory tick comes 64 times a second and the time-zone arithmetic is most of a
   // tick's work: it is done once per wall-clock second, per thread.
   thread_local time_t cachedSecond = -1;
   thread_local tm local{};

@@ -8,7 +8,7 @@
 namespace plat::posix {
 
 // A /proc file kept open and read from its start on every call: pread() into the caller's
-// buffer costs one system call and no allocation, which matters at 100 reads a second.
+// buffer costs one system call and no allocation, which matters at a read on every tick.
 class TProcFile {
  public:
   explicit TProcFile(const char* path);

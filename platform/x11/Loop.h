@@ -25,7 +25,8 @@ class IEventSink {
 };
 
 // The GUI thread's loop: X events, posted closures and timers, waiting in poll() on the X
-// connection and an eventfd that other threads write to wake it.
+// connection and an eventfd that other threads write to wake it. Timers keep to the 64 Hz
+// grid of TTimerQueue, so a quiet gauge wakes only on that grid's ticks.
 class TLoop {
  public:
   explicit TLoop(TDisplay& display);
