@@ -28,9 +28,10 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > MaxBytes - b ? MaxBy
 
 std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
   std::optional<uint64_t> total, available, free, buffers, cached;
+  // Read on every tick: once both figures that matter are in, the rest is not looked at.
   ForEachLine(text, [&](std::string_view line) {
     const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return;
+    if (colon == std::string_view::npos) return true;
     const std::string_view key = line.substr(0, colon);
     std::optional<uint64_t>* slot = key == "MemTotal"       ? &total
                                     : key == "MemAvailable" ? &available
@@ -38,8 +39,9 @@ std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
                                     : key == "Buffers"      ? &buffers
                                     : key == "Cached"       ? &cached
                                                             : nullptr;
-    if (!slot) return;
-    if (auto bytes = ReadKilobytes(line.substr(colon + 1))) *slot = *bytes;
+    if (slot)
+      if (auto bytes = ReadKilobytes(line.substr(colon + 1))) *slot = *bytes;
+    return !(total && available);
   });
   if (!total) return std::nullopt;
   TMemoryStatus status;
