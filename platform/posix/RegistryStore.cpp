@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include "posix/Fd.h"
@@ -16,13 +17,21 @@ namespace plat::posix {
 
 namespace {
 
-// Missing file: no keys. Nothing when it exists but cannot be read.
+// The program writes a few hundred bytes; a larger file is someone else's, and loading it
+// would hold all of it for the whole run.
+constexpr size_t MaxSettingsSize = size_t{1} << 20;
+
+// Missing file: no keys. Nothing when it exists but cannot be read. A file over the size limit
+// reads as damaged, without a key, and is not read beyond the limit.
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
   TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.Valid()) {
     if (errno == ENOENT || errno == ENOTDIR) return std::string();
     return std::nullopt;
   }
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return std::nullopt;
+  if (st.st_size > static_cast<off_t>(MaxSettingsSize)) return std::string();
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -33,7 +42,29 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
       return std::nullopt;
     }
     text.append(buffer, static_cast<size_t>(n));
+    // A file that grows while it is read, or a device that never ends.
+    if (text.size() > MaxSettingsSize) return std::string();
   }
+}
+
+// The file a settings path stands for: symbolic links are followed, so that a link into a
+// dotfiles folder stays a link and its target gets the new text. A missing file is itself.
+std::optional<std::string> FollowLinks(std::string path) {
+  namespace fs = std::filesystem;
+  // As many links as the system itself follows before it gives up on a loop.
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT) return path;
+      return std::nullopt;
+    }
+    if (!S_ISLNK(st.st_mode)) return path;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec || target.empty()) return std::nullopt;
+    path = target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
+  }
+  return std::nullopt;
 }
 
 bool WriteAll(int fd, std::string_view text) {
@@ -89,16 +120,28 @@ class TTempFile {
 };
 
 // Old contents or new, never a mixture: the new text is made durable under another name,
-// then swapped in, and the directory entry made durable too.
-bool ReplaceFile(const std::string& path, std::string_view text) {
+// then swapped in, and the directory entry made durable too. The file keeps its permission
+// bits; one the user made read-only, or that is not a plain file, is left alone.
+bool ReplaceFile(const std::string& settingsPath, std::string_view text) {
+  const std::optional<std::string> followed = FollowLinks(settingsPath);
+  if (!followed) return false;
+  const std::string& path = *followed;
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0) return false;
   const std::string dir = path.substr(0, slash);
   if (!MakeDirectories(dir)) return false;
 
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  // Root passes the permission bits by, so they are looked at as well as asked about.
+  if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
+    return false;
+
   TTempFile temp(path);
+  if (!temp.Valid()) return false;
+  if (exists && ::fchmod(temp.Fd(), old.st_mode & 0777) != 0) return false;
   // fsync reports the write-back errors (a full disk among them) that a later close would.
-  if (!temp.Valid() || !WriteAll(temp.Fd(), text) || ::fsync(temp.Fd()) != 0) return false;
+  if (!WriteAll(temp.Fd(), text) || ::fsync(temp.Fd()) != 0) return false;
   if (!temp.RenameTo(path)) return false;
   TFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return dirFd.Valid() && ::fsync(dirFd.Get()) == 0;

@@ -9,7 +9,8 @@ namespace plat::posix {
 
 // The current user's registry as one REGEDIT4 text file. Opening a key reads the file; every
 // value written rewrites the whole file through a temporary file and a rename, so that a crash
-// in the middle of a save leaves the previous file as it was.
+// in the middle of a save leaves the previous file as it was. A symbolic link is written
+// through, at its target.
 class TFileRegistryStore : public IRegistryStore {
  public:
   // $XDG_CONFIG_HOME/pulsegrid/registry.reg, ~/.config being the default base; empty when

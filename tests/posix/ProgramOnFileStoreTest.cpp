@@ -161,6 +161,13 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
          return (mount = faults::TMount::ReadOnlyView(dir)).Valid();
        },
        [](const fs::path&, faults::TMount& mount) { mount.Unmount(); }},
+      // The user's own say, which root must respect as well.
+      {"read-only file", [](const fs::path&, faults::TMount&) { return true; },
+       [](const fs::path& dir, faults::TMount&) {
+         fs::permissions(dir / "registry.reg", fs::perms(0444));
+         return true;
+       },
+       [](const fs::path& dir, faults::TMount&) { fs::permissions(dir / "registry.reg", fs::perms(0644)); }},
       {"full disk",
        [](const fs::path& dir, faults::TMount& mount) {
          return (mount = faults::TMount::Tmpfs(dir, size_t{64} * 1024)).Valid();
@@ -202,7 +209,7 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
   if (ran == 0) GTEST_SKIP() << "root here, who may neither mount nor become an unprivileged user";
 }
 
-TEST_F(ProgramOnFileStore, ACutOffFileGivesWhatItHoldsAndTheCloseWritesItWhole) {
+TEST_F(ProgramOnFileStore, ACutOffOrOversizedFileGivesWhatItHoldsAndTheCloseWritesItWhole) {
   const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n";
   const std::string l = "\"l\"=dword:00000064\n", t = "\"t\"=dword:00000032\n";
   const std::string tail = "\n[HKEY_CURRENT_USER\\Software\\zz]\n\"n\"=dword:00000010\n\n";
@@ -217,6 +224,8 @@ TEST_F(ProgramOnFileStore, ACutOffFileGivesWhatItHoldsAndTheCloseWritesItWhole) 
       {"inside l", head + l.substr(0, 12), DefaultPlace, {"'l' の取得に失敗しました."}},
       {"inside t", head + l + t.substr(0, 12), {100, DefaultPlace.Y}, {"'t' の取得に失敗しました."}},
       {"after both", head + l + t + tail.substr(0, 40), {100, 50}, {}},
+      // Not one this program wrote: damaged as a whole, whatever it starts with.
+      {"over one mebibyte", head + l + t + tail + std::string(size_t{1} << 20, ';') + "\n", DefaultPlace, {}},
   };
   const fs::path dir = Root / "pulsegrid", file = dir / "registry.reg";
   fs::create_directories(dir);

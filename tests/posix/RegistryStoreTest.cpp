@@ -8,6 +8,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -311,6 +312,113 @@ TEST_F(FileRegistryTest, AFileCutOffAnywhereYieldsOnlyWholeValues) {
   EXPECT_EQ(ReadFile(File),
             "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\aa]\n\"s\"=\"text\"\n\n"
             "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:000000b8\n\"t\"=dword:00000009\n\n");
+}
+
+// A settings file kept elsewhere (a dotfiles folder) and linked into place stays a link; its
+// target gets the new text, through a temporary file beside it.
+TEST_F(FileRegistryTest, ASymbolicLinkIsWrittenThroughAtItsTarget) {
+  const fs::path dotfiles = FRoot / "dotfiles", target = dotfiles / "pulsegrid.reg";
+  struct TCase {
+    const char* What;
+    fs::path Link;        // what the settings file points at
+    fs::path Between;     // a second link on the way, when not empty
+    bool TargetExists;
+  };
+  const std::vector<TCase> cases = {
+      {"absolute link", target, {}, true},
+      {"relative link", fs::path("..") / ".." / "dotfiles" / "pulsegrid.reg", {}, true},
+      {"link to a link", dotfiles / "link.reg", target, true},
+      {"link to a file not there yet", target, {}, false},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(Dir);
+    fs::remove_all(dotfiles);
+    fs::create_directories(Dir);
+    fs::create_directories(dotfiles);
+    const std::string other = "[HKEY_CURRENT_USER\\Software\\other]\n\"n\"=dword:00000003\n\n";
+    if (c.TargetExists) WriteFile(target, "REGEDIT4\n\n" + other);
+    if (!c.Between.empty()) fs::create_symlink(c.Between, c.Link);
+    fs::create_symlink(c.Link, File);
+
+    TFileRegistryStore store;
+    auto key = store.OpenKey(Key, true);
+    ASSERT_NE(key, nullptr) << c.What;
+    ASSERT_TRUE(SetDword(*key, "l", 6)) << c.What;
+    ASSERT_TRUE(SetDword(*key, "t", 7)) << c.What;
+
+    EXPECT_TRUE(fs::is_symlink(File)) << c.What;
+    EXPECT_EQ(fs::read_symlink(File), c.Link) << c.What;
+    if (!c.Between.empty()) {
+      EXPECT_TRUE(fs::is_symlink(c.Link)) << c.What;
+    }
+    EXPECT_EQ(ReadFile(target), "REGEDIT4\n\n" + (c.TargetExists ? other : "") +
+                                    "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000006\n"
+                                    "\"t\"=dword:00000007\n\n")
+        << c.What;
+    EXPECT_TRUE(StrayFiles().empty()) << c.What;
+    std::vector<std::string> besideTarget;
+    for (const auto& entry : fs::directory_iterator(dotfiles)) besideTarget.push_back(entry.path().filename());
+    std::sort(besideTarget.begin(), besideTarget.end());
+    const std::vector<std::string> expected =
+        c.Between.empty() ? std::vector<std::string>{"pulsegrid.reg"}
+                          : std::vector<std::string>{"link.reg", "pulsegrid.reg"};
+    EXPECT_EQ(besideTarget, expected) << c.What;
+    EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "l"), 6) << c.What;
+  }
+}
+
+TEST_F(FileRegistryTest, ASavedFileKeepsItsPermissionBits) {
+  for (const auto mode : {fs::perms(0644), fs::perms(0600), fs::perms(0640), fs::perms(0664)}) {
+    fs::remove_all(Dir);
+    SaveFirst();
+    fs::permissions(File, mode);
+    TFileRegistryStore store;
+    ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "l", 6));
+    EXPECT_EQ(fs::status(File).permissions(), mode) << std::oct << static_cast<int>(mode);
+    EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "l"), 6);
+  }
+}
+
+// Made read-only by its owner: not replaced, even by root, whom the bits do not stop.
+TEST_F(FileRegistryTest, AReadOnlyFileIsNotOverwritten) {
+  for (const auto mode : {fs::perms(0444), fs::perms(0400)}) {
+    fs::remove_all(Dir);
+    const std::string before = SaveFirst();
+    fs::permissions(File, mode);
+    EXPECT_TRUE(SaveFailsKeepingOld()) << std::oct << static_cast<int>(mode);
+    ExpectUntouched(before, "read-only file");
+    EXPECT_EQ(fs::status(File).permissions(), mode);
+  }
+}
+
+// Far larger than anything this program writes: read as damaged, as if it held no key, and
+// replaced by the next save.
+TEST_F(FileRegistryTest, AFileOverOneMebibyteReadsAsDamagedAndASaveReplacesIt) {
+  constexpr size_t Limit = size_t{1} << 20;
+  const std::string saved =
+      "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000005\n\"t\"=dword:00000007\n\n";
+  // A long line the reader skips, padding the file to the size wanted.
+  const auto padded = [&](size_t size) { return saved + std::string(size - saved.size() - 1, 'x') + "\n"; };
+
+  fs::create_directories(Dir);
+  WriteFile(File, padded(Limit));
+  {
+    TFileRegistryStore store;
+    auto key = store.OpenKey(Key, false);
+    ASSERT_NE(key, nullptr) << "a file of exactly the limit is read";
+    EXPECT_EQ(Dword(*key, "l"), 5);
+  }
+
+  WriteFile(File, padded(Limit + 1));
+  fs::permissions(File, fs::perms(0644));
+  TFileRegistryStore store;
+  EXPECT_EQ(store.OpenKey(Key, false), nullptr);
+  auto key = store.OpenKey(Key, true);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(Dword(*key, "l"), std::nullopt);
+  ASSERT_TRUE(SetDword(*key, "l", 6));
+  EXPECT_EQ(ReadFile(File), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000006\n\n");
+  EXPECT_EQ(fs::status(File).permissions(), fs::perms(0644));
 }
 
 TEST_F(FileRegistryTest, ASettingsDirectoryUnderAFileCannotBeWritten) {
