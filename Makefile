@@ -21,9 +21,11 @@ WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils
 
 .PHONY: run test bench fuzz package build configure windows sim clean
 
+# Only the program and what it needs; the tests and sanitized builds are for make test.
 run:
 	@scripts/deps.sh $(RUN_PACKAGES)
-	@$(MAKE) --no-print-directory build
+	@$(MAKE) --no-print-directory configure
+	@cmake --build $(BUILD) --target pulsegrid -j $(JOBS)
 	@scripts/run.sh $(BUILD)/platform/x11/pulsegrid $(BUILD)/screenshot.png
 
 test:

@@ -1,32 +1,75 @@
 #!/usr/bin/env bash
-# Starts the gauge; with no X display, inside Xvfb, with a screenshot every two seconds.
+# Starts the gauge; with no X display, inside an Xvfb of its own, with a screenshot every two
+# seconds. Ctrl-C ends the gauge (and that Xvfb) and counts as a normal end: status 0.
+#   run.sh <program> [<screenshot.png>]
 set -euo pipefail
 program=${1:?program}
 shot=${2:-build/screenshot.png}
 
-if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
-  exec "$program"
+# Ctrl-C is meant for the gauge, not for make, which started this script and would report the
+# interrupt as a failure: the rest runs as a job of its own in the terminal's foreground, and
+# only that job sees the interrupt.
+if [[ -z ${PULSEGRID_RUN_JOB:-} && -t 0 ]]; then
+  set -m
+  status=0
+  PULSEGRID_RUN_JOB=1 "$0" "$@" || status=$?
+  exit "$status"
 fi
 
-display=:$(( 90 + RANDOM % 9 ))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-"$program" &
-gauge=$!
-# The gauge goes first, so that it does not see its display vanish under it.
+gauge=
+xvfb=
+work=
 cleanup() {
-  kill "$gauge" 2>/dev/null || true
-  wait "$gauge" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
+  # The gauge goes first, so that it never sees its display vanish under it.
+  if [[ -n $gauge ]]; then
+    kill "$gauge" 2>/dev/null || true
+    wait "$gauge" 2>/dev/null || true
+  fi
+  if [[ -n $xvfb ]]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  [[ -z $work ]] || rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'exit 0' INT TERM
-echo "No X display: the gauge runs under Xvfb on $DISPLAY."
+trap 'exit 0' INT TERM HUP
+
+if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
+  "$program" &
+  gauge=$!
+  status=0
+  wait "$gauge" || status=$?
+  gauge=
+  exit "$status"
+fi
+
+# The server picks a free display itself and writes its number to the pipe once it accepts
+# connections; a display that another server holds is never one of them. It runs in a session
+# of its own so that Ctrl-C reaches it only through cleanup, after the gauge.
+work=$(mktemp -d "${TMPDIR:-/tmp}/pulsegrid-run.XXXXXX")
+mkfifo "$work/display"
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+number=
+# Ends at the number, or when the server exits without one (end of file on the pipe).
+read -r -t 60 number <"$work/display" || true
+if [[ ! $number =~ ^[0-9]+$ ]]; then
+  echo "run.sh: Xvfb did not start, so the gauge was not started:" >&2
+  tail -n 5 "$work/xvfb.log" >&2 || true
+  exit 1
+fi
+export DISPLAY=:$number
+
+"$program" &
+gauge=$!
+echo "No X display: the gauge runs under its own Xvfb on $DISPLAY."
 echo "A screenshot is written to $shot every two seconds. Press Ctrl-C to stop."
 while kill -0 "$gauge" 2>/dev/null; do
   import -window root "$shot.tmp.png" 2>/dev/null && mv "$shot.tmp.png" "$shot"
-  sleep 2
+  sleep 2 &
+  wait $! || true
 done
-wait "$gauge"
+status=0
+wait "$gauge" || status=$?
+gauge=
+exit "$status"
