@@ -2,6 +2,7 @@
 #   make run   install what is missing, build, start the gauge
 #   make test  install what is missing, build, run every test
 #   make package  install what is missing, build, leave the .deb and the Windows .zip in build/
+#   make deb   the same for the .deb alone, without the Windows compilers
 #   make fuzz  install clang's fuzzer, run each fuzz target for FUZZ_SECONDS
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -19,7 +20,7 @@ FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test bench fuzz package build configure windows sim clean
+.PHONY: run test bench fuzz package deb build configure windows sim clean
 
 # Only the program and what it needs; the tests and sanitized builds are for make test.
 run:
@@ -55,6 +56,13 @@ package:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) --target pulsegrid -j $(JOBS)
 	cmake --build $(BUILD) --target package package_windows
+
+# build/pulsegrid_<version>_<arch>.deb alone.
+deb:
+	@scripts/deps.sh $(PACKAGE_PACKAGES)
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) --target pulsegrid -j $(JOBS)
+	cmake --build $(BUILD) --target package
 
 # The 32- and 64-bit Windows programs, in build/windows/<arch>/pulsegrid.exe.
 windows:

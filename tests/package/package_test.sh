@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What `cmake --install` and the .deb put on a system: exactly the program, its menu entry and
-# its icon; an entry that validates and names the installed program and icon; an icon of the
-# size its folder says; a .deb with the right name, version, dependencies and a stripped program.
+# What `cmake --install` and the .deb put on a system: exactly the program, its menu entry, its
+# icon at every size a menu or dock asks for and the copyright notice; an entry that validates
+# and names the installed program and icon; each icon of the size its folder says; a .deb with
+# the right name, version, dependencies and a stripped program.
 #   package_test.sh <build dir> <work dir> <version> <cmake> <cpack>
 set -euo pipefail
 build=$1 work=$2 version=$3 cmake=$4 cpack=$5
@@ -16,9 +17,13 @@ png_size() {  # file
   echo "$((16#${head:32:8})) $((16#${head:40:8}))"
 }
 
-expected='bin/pulsegrid
-share/applications/pulsegrid.desktop
-share/icons/hicolor/32x32/apps/pulsegrid.png'
+icon_sizes=(16 22 24 32 48 64 128 256)
+expected=$({
+  echo bin/pulsegrid
+  echo share/applications/pulsegrid.desktop
+  echo share/doc/pulsegrid/copyright
+  for size in "${icon_sizes[@]}"; do echo "share/icons/hicolor/${size}x$size/apps/pulsegrid.png"; done
+} | sort)
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -37,11 +42,16 @@ exec_name=$(sed -n 's/^Exec=//p' "$entry")
 icon_name=$(sed -n 's/^Icon=//p' "$entry")
 [[ -x $root/bin/$exec_name ]] || fail "Exec=$exec_name is not the installed program"
 
-icon=$(find "$root/share/icons" -name "$icon_name.png")
-[[ -n "$icon" ]] || fail "no installed icon named $icon_name.png"
-folder=$(basename "$(dirname "$(dirname "$icon")")")
-size=$(png_size "$icon") || fail "$icon is not a PNG"
-[[ "$size" == "${folder%x*} ${folder#*x}" ]] || fail "icon is $size pixels but sits in $folder"
+for size in "${icon_sizes[@]}"; do
+  icon=$root/share/icons/hicolor/${size}x$size/apps/$icon_name.png
+  [[ -f "$icon" ]] || fail "no installed icon named $icon_name.png at $size pixels"
+  actual=$(png_size "$icon") || fail "$icon is not a PNG"
+  [[ "$actual" == "$size $size" ]] || fail "the icon in ${size}x$size is $actual pixels"
+done
+copyright=$root/share/doc/pulsegrid/copyright
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' ||
+  fail "the copyright file is not in Debian's machine-readable format"
+grep -q '^Copyright: .' "$copyright" || fail "the copyright file names no holder"
 
 # The .deb, made in the work folder so that build/ keeps only what `make package` left there.
 "$cpack" --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||

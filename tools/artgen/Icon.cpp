@@ -25,6 +25,16 @@ struct TTilted {
   }
 };
 
+// The art is laid out at 32 x 32; smaller icons are drawn from the same shapes scaled down,
+// with outlines kept one pixel wide.
+TTilted Scaled(TTilted shape, double scale) {
+  shape.CentreX *= scale;
+  shape.CentreY *= scale;
+  shape.HalfWidth *= scale;
+  shape.HalfHeight *= scale;
+  return shape;
+}
+
 void DrawSheet(TCanvas& c, const TTilted& sheet) {
   for (int y = 0; y < c.Height(); ++y)
     for (int x = 0; x < c.Width(); ++x) {
@@ -37,7 +47,7 @@ void DrawSheet(TCanvas& c, const TTilted& sheet) {
     }
 }
 
-void DrawGauge(TCanvas& c, const TTilted& panel) {
+void DrawGauge(TCanvas& c, const TTilted& panel, double scale) {
   for (int y = 0; y < c.Height(); ++y)
     for (int x = 0; x < c.Width(); ++x) {
       double u = 0;
@@ -49,12 +59,13 @@ void DrawGauge(TCanvas& c, const TTilted& panel) {
       uint32_t colour = 0xD7D7D7;
       if (eu < 1 || ev < 1) colour = (u > 0 || v > 0) && (eu < 1 ? u > 0 : v > 0) ? 0x5E5E5E : 0xEFEFEF;
       // The screen, with two bars of lit cells of different lengths.
-      if (u > -panel.HalfWidth + 2.5 && u < panel.HalfWidth - 2.5 && std::abs(v) < panel.HalfHeight - 2.5) {
+      const double inset = 2.5 * scale;
+      if (u > -panel.HalfWidth + inset && u < panel.HalfWidth - inset && std::abs(v) < panel.HalfHeight - inset) {
         colour = 0x272727;
-        const double left = -panel.HalfWidth + 4;
-        const bool upper = v > -3.5 && v < -1;
-        const bool lower = v > 1 && v < 3.5;
-        const double end = upper ? 6 : 0;
+        const double left = -panel.HalfWidth + 4 * scale;
+        const bool upper = v > -3.5 * scale && v < -1 * scale;
+        const bool lower = v > 1 * scale && v < 3.5 * scale;
+        const double end = upper ? 6 * scale : 0;
         if ((upper || lower) && u > left && u < end) colour = u < (left + end) / 2 ? 0x00B200 : 0x00E400;
       }
       c.Set(x, y, colour);
@@ -63,11 +74,12 @@ void DrawGauge(TCanvas& c, const TTilted& panel) {
 
 }  // namespace
 
-TCanvas DrawIcon() {
-  TCanvas c(32, 32, MaskColour);
-  DrawSheet(c, {16.5, 21.5, 13, 8, 8});
-  DrawSheet(c, {15.5, 20, 13, 8, -4});
-  DrawSheet(c, {16, 18.5, 13, 8, 3});
-  DrawGauge(c, {16, 13.5, 14, 8.5, -14});
+TCanvas DrawIcon(int size) {
+  const double scale = size / 32.0;
+  TCanvas c(size, size, MaskColour);
+  DrawSheet(c, Scaled({16.5, 21.5, 13, 8, 8}, scale));
+  DrawSheet(c, Scaled({15.5, 20, 13, 8, -4}, scale));
+  DrawSheet(c, Scaled({16, 18.5, 13, 8, 3}, scale));
+  DrawGauge(c, Scaled({16, 13.5, 14, 8.5, -14}, scale), scale);
   return c;
 }

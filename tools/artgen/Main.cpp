@@ -5,10 +5,12 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "HeadlessPlatform.h"
 #include "BmpFile.h"
+#include "Enlarge.h"
 #include "PixelFont.h"
 #include "Skin.h"
 
@@ -109,12 +111,25 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The icon for desktop entries, with its magenta as transparency.
-  const std::string iconPng = folder + "/Icon.png";
-  const plat::TPixelBuffer& icon = pictures.back().Canvas.Pixels();
-  if (!headless::WritePng(iconPng, icon, [&](int x, int y) { return icon.At(x, y) != 0xFF00FF; })) {
-    std::fprintf(stderr, "artgen: cannot write %s\n", iconPng.c_str());
-    return 1;
+  // The icon for desktop entries and docks, at the sizes icon themes look for, with its
+  // magenta as transparency. Up to 32 it is drawn at the size; above, the drawn art is
+  // enlarged by whole pixels, so that it stays sharp.
+  const std::vector<std::pair<int, plat::TPixelBuffer>> icons = {
+      {16, DrawIcon(16).Pixels()},
+      {22, DrawIcon(22).Pixels()},
+      {24, DrawIcon(24).Pixels()},
+      {32, DrawIcon(32).Pixels()},
+      {48, plat::Enlarged(DrawIcon(24).Pixels(), 2)},
+      {64, plat::Enlarged(DrawIcon(32).Pixels(), 2)},
+      {128, plat::Enlarged(DrawIcon(32).Pixels(), 4)},
+      {256, plat::Enlarged(DrawIcon(32).Pixels(), 8)},
+  };
+  for (const auto& [size, icon] : icons) {
+    const std::string path = folder + "/Icon" + std::to_string(size) + ".png";
+    if (!headless::WritePng(path, icon, [&](int x, int y) { return icon.At(x, y) != 0xFF00FF; })) {
+      std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
+      return 1;
+    }
   }
 
   if (argc == 4) {

@@ -20,4 +20,5 @@ TCanvas TitleStrip(const TCanvas& window);
 TCanvas Body(const TCanvas& window);
 // The greeting tree on the body's bottom-right corner; the two frames differ in the baubles.
 TCanvas GreetingFrame(const TCanvas& window, bool frameB);
-TCanvas DrawIcon();
+// The program icon at size x size pixels; 32 is the size it is laid out at.
+TCanvas DrawIcon(int size = 32);
