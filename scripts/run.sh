@@ -20,9 +20,13 @@ gauge=
 xvfb=
 work=
 cleanup() {
-  # The gauge goes first, so that it never sees its display vanish under it.
+  # The gauge goes first, so that it never sees its display vanish under it. It saves its
+  # place as it ends; a save it cannot make leaves it waiting on an error box that nobody sees
+  # under Xvfb, so after ten seconds it is stopped outright.
   if [[ -n $gauge ]]; then
     kill "$gauge" 2>/dev/null || true
+    for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$gauge" 2>/dev/null || true
     wait "$gauge" 2>/dev/null || true
   fi
   if [[ -n $xvfb ]]; then
