@@ -2,10 +2,8 @@
 
 #include "Forms.h"
 
-TTimerThread::TTimerThread(TThreadedTimer& owner)
-    : FOwner(owner), FGate(plat::Platform().NewEvent(true, true)) {}
-
-TTimerThread::~TTimerThread() { StopAndJoin(); }
+TTimerThread::TTimerThread(TCreateKey key, TThreadedTimer& owner)
+    : TThread(key), FOwner(owner), FGate(plat::Platform().NewEvent(true, true)) {}
 
 void TTimerThread::Execute() {
   while (!Terminated()) {
@@ -18,14 +16,13 @@ void TTimerThread::Execute() {
 
 void TTimerThread::SyncTick() {
   // A handler's error is reported like any other handler's, and the ticks go on.
-  Application->Dispatch([this] { FOwner.DoTick(); });
+  TApplication::Dispatch([this] { FOwner.DoTick(); });
 }
 
 TThreadedTimer::TThreadedTimer(TComponent* owner) : TComponent(owner) {
-  FWorker = std::make_unique<TTimerThread>(*this);
   // The worker starts before it is given the interval, so its first sleep is usually empty
   // and the first tick comes as soon as the GUI thread serves it.
-  FWorker->Launch();
+  FWorker = TThread::Create<TTimerThread>(*this);
   FWorker->SetInterval(FInterval);
   FWorker->SetPriority(FPriority);
 }

@@ -13,14 +13,12 @@ class TThreadedTimer;
 
 class TTimerThread : public TThread {
  public:
-  explicit TTimerThread(TThreadedTimer& owner);
-  ~TTimerThread() override;
+  TTimerThread(TCreateKey key, TThreadedTimer& owner);
 
   void SetInterval(uint32_t ms) { FInterval.store(ms); }
   // Cooperative pause: the worker finishes its sleep, then waits here before asking for a tick.
   void Pause() { FGate->Reset(); }
   void Resume() { FGate->Set(); }
-  void Launch() { Start(); }
 
  protected:
   void Execute() override;
@@ -59,7 +57,7 @@ class TThreadedTimer : public TComponent {
   bool FEnabled = true;
   uint16_t FInterval = 1000;
   TNotifyEvent FOnTimer;
-  std::unique_ptr<TTimerThread> FWorker;
+  TThread::TPtr<TTimerThread> FWorker;
   TThreadPriority FPriority = tpNormal;
   bool FSuspended = false;
 };

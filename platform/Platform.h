@@ -192,7 +192,8 @@ class TPlatform {
                          std::function<void(int)> onChoose) = 0;
 
   // Timers: periodic, on the GUI thread. Periods are already clamped by the toolkit; each
-  // backend applies its system's granularity (see TTimer).
+  // backend applies its system's granularity (see TTimer). SetTimer returns 0 when the system
+  // refuses a timer.
   virtual uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick) = 0;
   virtual void KillTimer(uint32_t id) = 0;
 

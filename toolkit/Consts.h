@@ -5,3 +5,4 @@ inline constexpr const char* SRegGetDataFailed = "'%s' の取得に失敗しま�
 inline constexpr const char* SInvalidRegType = "'%s' のﾃﾞｰﾀ型が不正です";
 inline constexpr const char* SRegSetDataFailed = "'%s' の設定に失敗しました";
 inline constexpr const char* SInvalidDate = "'%s' は日付ではありません";
+inline constexpr const char* SNoTimers = "使用可能なタイマーがありません";

@@ -69,9 +69,7 @@ void TTimer::UpdateTimer() {
   if (FTimerId) plat::Platform().KillTimer(FTimerId);
   FTimerId = 0;
   if (!FEnabled || FInterval == 0 || !FOnTimer) return;
-  FTimerId = plat::Platform().SetTimer(std::max(FInterval, MinimumPeriod), [this] {
-    Application->Dispatch([this] {
-      if (FOnTimer) FOnTimer(this);
-    });
+  FTimerId = StartTimer(std::max(FInterval, MinimumPeriod), [this] {
+    if (FOnTimer) FOnTimer(this);
   });
 }

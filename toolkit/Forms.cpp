@@ -1,7 +1,9 @@
 #include "Forms.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "Consts.h"
 #include "Menus.h"
 #include "SysUtils.h"
 
@@ -41,7 +43,7 @@ void SetProgramIcon(std::span<const unsigned char> bmp, uint32_t transparentPixe
 TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm() {
-  CancelHint();
+  TApplication::Dispatch([this] { CancelHint(); });
   // Controls go first, while the form they paint into still exists.
   MarkDestroying();
   DestroyComponents();
@@ -70,7 +72,7 @@ void TForm::SetFormStyle(TFormStyle style) {
 
 void TForm::AfterConstruction() {
   if (!OnCreate) return;
-  Application->Dispatch([this] { OnCreate(this); });
+  TApplication::Dispatch([this] { OnCreate(this); });
 }
 
 void TForm::HandleNeeded() {
@@ -124,6 +126,11 @@ bool TForm::InOutline(int x, int y) const {
 
 void TForm::BeginMoveDrag() {
   HandleNeeded();
+  // The system's move takes the left button's release, which may never reach us: the press
+  // ends here, so the next click is judged on its own press and release.
+  FButtons &= static_cast<TShiftState>(~ssLeft);
+  GCapture = nullptr;
+  GClicked = nullptr;
   FWindow->BeginMoveDrag();
 }
 
@@ -145,6 +152,10 @@ void TForm::Update() {
 }
 
 void TForm::Paint(const plat::TRect& rect) {
+  TApplication::Dispatch([&] { PaintInvalid(rect); });
+}
+
+void TForm::PaintInvalid(const plat::TRect& rect) {
   // Paint what was invalidated, plus what the system lost.
   const plat::TRect r = plat::IntersectRect(plat::UnionRect(FInvalid, rect), {0, 0, FWidth, FHeight});
   FInvalid = {};
@@ -192,8 +203,9 @@ void TForm::Notification(TComponent* component, TOperation operation) {
 
 void TForm::MouseDown(TMouseButton button, int x, int y) {
   FButtons |= ButtonFlag(button);
-  CancelHint();
-  Application->Dispatch([&] {
+  // A hint that cannot be taken down must not cost the press.
+  TApplication::Dispatch([this] { CancelHint(); });
+  TApplication::Dispatch([&] {
     TControl* control = ControlAt(x, y);
     if (button == mbLeft) {
       GCapture = control;
@@ -205,7 +217,7 @@ void TForm::MouseDown(TMouseButton button, int x, int y) {
 
 void TForm::MouseUp(TMouseButton button, int x, int y) {
   FButtons &= static_cast<TShiftState>(~ButtonFlag(button));
-  Application->Dispatch([&] {
+  TApplication::Dispatch([&] {
     TControl* control = button == mbLeft && GCapture ? GCapture : ControlAt(x, y);
     if (button == mbLeft) {
       GCapture = nullptr;
@@ -221,11 +233,15 @@ void TForm::MouseUp(TMouseButton button, int x, int y) {
   });
 }
 
-void TForm::MouseMove(int x, int y) { HintMouseMove(x, y); }
+void TForm::MouseMove(int x, int y) {
+  TApplication::Dispatch([&] { HintMouseMove(x, y); });
+}
 
 void TForm::MouseLeave() {
-  CancelHint();
-  FHintControl = nullptr;
+  TApplication::Dispatch([this] {
+    FHintControl = nullptr;
+    CancelHint();
+  });
 }
 
 void TForm::HintMouseMove(int x, int y) {
@@ -235,7 +251,7 @@ void TForm::HintMouseMove(int x, int y) {
   CancelHint();
   FHintControl = control;
   if (control && control->HintEnabled() && !control->Hint().empty())
-    FHintTimer = plat::Platform().SetTimer(HintPause, [this] { HintTimerFired(); });
+    StartHintTimer(HintPause);
 }
 
 void TForm::HintTimerFired() {
@@ -243,30 +259,37 @@ void TForm::HintTimerFired() {
   FHintTimer = 0;
   if (!FWindow || !FHintControl) return;
   if (FHintShown) {
-    FWindow->ShowHint("", 0, 0);
     FHintShown = false;
+    FWindow->ShowHint("", 0, 0);
     return;
   }
   // Below the pointer, as tooltips sit.
   FWindow->ShowHint(FHintControl->Hint(), FLeft + FHintPoint.X, FTop + FHintPoint.Y + 20);
   FHintShown = true;
-  FHintTimer = plat::Platform().SetTimer(HintHidePause, [this] { HintTimerFired(); });
+  StartHintTimer(HintHidePause);
+}
+
+void TForm::StartHintTimer(uint32_t ms) {
+  FHintTimer = StartTimer(ms, [this] { HintTimerFired(); });
 }
 
 void TForm::CancelHint() {
   if (FHintTimer) plat::Platform().KillTimer(FHintTimer);
   FHintTimer = 0;
-  if (FHintShown && FWindow) FWindow->ShowHint("", 0, 0);
+  const bool shown = FHintShown;
   FHintShown = false;
+  if (shown && FWindow) FWindow->ShowHint("", 0, 0);
 }
 
 void TForm::Moved(int left, int top) {
-  FLeft = left;
-  FTop = top;
+  TApplication::Dispatch([&] {
+    FLeft = left;
+    FTop = top;
+  });
 }
 
 void TForm::CloseRequest() {
-  Application->Dispatch([this] { Close(); });
+  TApplication::Dispatch([this] { Close(); });
 }
 
 void TForm::EndRequest() {
@@ -310,33 +333,73 @@ std::string ErrorBoxText(const std::string& message) {
   return message;
 }
 
-void TApplication::ShowException(const std::string& message) {
-  plat::Platform().ShowMessageBox(FTitle, ErrorBoxText(message), plat::miError);
+namespace {
+
+// The last resort of the error path: C stdio, which cannot throw.
+void ReportToStandardError(const char* message, const char* why) noexcept {
+  std::fprintf(stderr, "pulsegrid: %s\n", message);
+  if (why) std::fprintf(stderr, "pulsegrid: (the error box could not be shown: %s)\n", why);
+  std::fflush(stderr);
 }
 
-void TApplication::HandleException(const std::exception_ptr& error) {
+}  // namespace
+
+void TApplication::ShowException(const std::string& message) noexcept {
   try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    ShowException(e.Message());
+    plat::Platform().ShowMessageBox(FTitle, ErrorBoxText(message), plat::miError);
   } catch (const std::exception& e) {
-    ShowException(e.what());
+    ReportToStandardError(message.c_str(), e.what());
   } catch (...) {
-    ShowException("Unknown error");
+    ReportToStandardError(message.c_str(), "unknown error");
   }
 }
 
-void TApplication::Dispatch(const std::function<void()>& fn) {
+void TApplication::HandleException(const std::exception_ptr& error) noexcept {
+  // Taking the message may itself fail (no memory for a copy): then only a fixed text is left.
+  try {
+    try {
+      std::rethrow_exception(error);
+    } catch (const Exception& e) {
+      ShowException(e.Message());
+    } catch (const std::exception& e) {
+      ShowException(e.what());
+    } catch (...) {
+      ShowException("Unknown error");
+    }
+  } catch (...) {
+    ReportToStandardError("an error could not be reported", nullptr);
+  }
+}
+
+void TApplication::Dispatch(const std::function<void()>& fn) noexcept {
   try {
     fn();
   } catch (...) {
-    HandleException(std::current_exception());
+    // Without an application object (before it is made, after it is gone) there is no box.
+    if (Application) {
+      Application->HandleException(std::current_exception());
+    } else {
+      try {
+        throw;
+      } catch (const std::exception& e) {
+        ReportToStandardError(e.what(), nullptr);
+      } catch (...) {
+        ReportToStandardError("Unknown error", nullptr);
+      }
+    }
   }
 }
 
 void TApplication::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove && component == FMainForm) FMainForm = nullptr;
+}
+
+uint32_t StartTimer(uint32_t periodMs, std::function<void()> onTick) {
+  const uint32_t id = plat::Platform().SetTimer(
+      periodMs, [onTick = std::move(onTick)] { TApplication::Dispatch(onTick); });
+  if (id == 0) throw EOutOfResources(SNoTimers);
+  return id;
 }
 
 // ---- TScreen

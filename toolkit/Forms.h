@@ -102,10 +102,12 @@ class TForm : public TComponent, private plat::IWindowEvents {
   void EndRequest() override;
   void Paint(const plat::TRect& rect) override;
 
+  void PaintInvalid(const plat::TRect& rect);
   void PaintRect(const plat::TRect& rect);
   // Tooltips: a control's hint shows after the pointer rests on it, and goes after a while,
   // when the pointer leaves it, or when a button is pressed.
   void HintMouseMove(int x, int y);
+  void StartHintTimer(uint32_t ms);
   void CancelHint();
   void HintTimerFired();
 
@@ -162,11 +164,13 @@ class TApplication : public TComponent {
   // Minimises the application: its windows are hidden, its taskbar button stays.
   void Minimize();
 
-  // The standard error box for an exception that escaped a handler.
-  void HandleException(const std::exception_ptr& error);
-  void ShowException(const std::string& message);
-  // Runs fn as an event handler: whatever escapes it is reported and the program runs on.
-  void Dispatch(const std::function<void()>& fn);
+  // The standard error box for an exception that escaped a handler. Never throws: when the
+  // box cannot be shown, the message goes to standard error and the program runs on.
+  void HandleException(const std::exception_ptr& error) noexcept;
+  void ShowException(const std::string& message) noexcept;
+  // Every call from the platform into the toolkit enters here (window events, timers, posted
+  // calls, menu choices): whatever escapes fn is reported and the program runs on.
+  static void Dispatch(const std::function<void()>& fn) noexcept;
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
@@ -207,6 +211,10 @@ class TApplicationScope {
 
 // The program's icon: a bitmap in which one colour stands for transparent pixels.
 void SetProgramIcon(std::span<const unsigned char> bmp, uint32_t transparentPixel);
+
+// A periodic platform timer whose ticks run onTick through TApplication::Dispatch. Raises
+// EOutOfResources when the system has no timer to give.
+uint32_t StartTimer(uint32_t periodMs, std::function<void()> onTick);
 
 // A unit registers how its variables start; TApplicationScope runs these.
 void RegisterUnitInitialization(std::function<void()> init);

@@ -11,12 +11,18 @@ void TMenuItem::Click() {
 void TPopupMenu::Popup(int x, int y) {
   std::vector<plat::TMenuEntry> entries;
   for (TMenuItem* item : FItems) entries.push_back({item->Caption()});
-  // The menu may outlive this call on some platforms: look the item up again on choice.
+  // The choice may come after this call returns, when the menu or the item may be gone:
+  // the callback holds only a weak reference and looks the item up again.
   std::vector<TMenuItem*> items = FItems;
-  plat::Platform().ShowPopupMenu(entries, x, y, [this, items](int index) {
-    if (index < 0 || index >= static_cast<int>(items.size())) return;
-    if (std::find(FItems.begin(), FItems.end(), items[index]) == FItems.end()) return;
-    Application->Dispatch([&] { items[index]->Click(); });
+  std::weak_ptr<TPopupMenu*> menu = FSelf;
+  plat::Platform().ShowPopupMenu(entries, x, y, [menu, items](int index) {
+    TApplication::Dispatch([&] {
+      const std::shared_ptr<TPopupMenu*> alive = menu.lock();
+      if (!alive || index < 0 || index >= static_cast<int>(items.size())) return;
+      const std::vector<TMenuItem*>& current = (*alive)->FItems;
+      if (std::find(current.begin(), current.end(), items[index]) == current.end()) return;
+      items[index]->Click();
+    });
   });
 }
 

@@ -1,6 +1,7 @@
 // Popup menus.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,4 +34,6 @@ class TPopupMenu : public TComponent {
 
  private:
   std::vector<TMenuItem*> FItems;
+  // Expires with the menu, so that a late choice can tell it is gone.
+  std::shared_ptr<TPopupMenu*> FSelf = std::make_shared<TPopupMenu*>(this);
 };

@@ -25,6 +25,11 @@ class ERegistryException : public Exception {
   using Exception::Exception;
 };
 
+// The system refused a resource, such as a timer.
+class EOutOfResources : public Exception {
+  using Exception::Exception;
+};
+
 std::string IntToStr(int64_t value);
 
 // One Format argument: an integer or a text.

@@ -1,5 +1,7 @@
 #include "Threads.h"
 
+#include "Forms.h"
+
 // One synchronised call, shared by the worker that waits for it and the closure posted to
 // the GUI thread, which may run after the thread object is gone.
 struct TThread::TSyncCall {
@@ -11,9 +13,14 @@ struct TThread::TSyncCall {
   std::exception_ptr Error;
 };
 
-TThread::TThread() : FSleep(plat::Platform().NewEvent(true, false)) {}
+TThread::TThread(TCreateKey) : FSleep(plat::Platform().NewEvent(true, false)) {}
 
-TThread::~TThread() { StopAndJoin(); }
+TThread::~TThread() = default;
+
+void TThread::TStopper::operator()(TThread* thread) const noexcept {
+  thread->StopAndJoin();
+  delete thread;
+}
 
 void TThread::Start() {
   FThread = plat::Platform().StartThread([this] { Execute(); });
@@ -31,7 +38,7 @@ void TThread::Terminate() {
   Wake();
 }
 
-void TThread::StopAndJoin() {
+void TThread::StopAndJoin() noexcept {
   if (!FThread) return;
   Terminate();
   std::shared_ptr<TSyncCall> pending;
@@ -60,20 +67,23 @@ bool TThread::Synchronize(std::function<void()> method) {
     FPending = call;
   }
   plat::Platform().PostToGui([call] {
-    {
-      std::lock_guard lock(call->Lock);
-      if (call->Cancelled) return;
-    }
-    try {
-      call->Method();
-    } catch (...) {
-      call->Error = std::current_exception();
-    }
-    {
-      std::lock_guard lock(call->Lock);
-      call->Ran = true;
-    }
-    call->Done->Set();
+    TApplication::Dispatch([&call] {
+      {
+        std::lock_guard lock(call->Lock);
+        if (call->Cancelled) return;
+      }
+      // The method's error belongs to the worker that asked for it.
+      try {
+        call->Method();
+      } catch (...) {
+        call->Error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(call->Lock);
+        call->Ran = true;
+      }
+      call->Done->Set();
+    });
   });
   call->Done->Wait(plat::IEvent::Infinite);
   {

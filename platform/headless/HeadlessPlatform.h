@@ -81,6 +81,12 @@ class THeadlessPlatform : public plat::TPlatform {
   }
   void SetTickBase(uint32_t tick) { FTickBase = tick - static_cast<uint32_t>(FClock); }
   THeadlessRegistry& Store() { return FRegistry; }
+  // Faults to inject: showing a message box, or a hint with text, throws std::runtime_error
+  // with this message, as a backend does when it has no text library or font.
+  std::optional<std::string> FailMessageBox;
+  std::optional<std::string> FailHint;
+  // The system has no more timers to give.
+  bool FailTimers = false;
   // What RunLoop runs: the test's or the simulator's steps.
   void SetScript(std::function<void()> script) { FScript = std::move(script); }
 

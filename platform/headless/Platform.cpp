@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 
@@ -248,6 +249,7 @@ void THeadlessPlatform::Advance(uint64_t ms) {
 }
 
 void THeadlessPlatform::ShowMessageBox(const std::string& caption, const std::string& text, plat::TMsgIcon icon) {
+  if (FailMessageBox) throw std::runtime_error(*FailMessageBox);
   FBoxes.push_back({caption, text, icon});
   if (WhileBoxOpen) std::exchange(WhileBoxOpen, nullptr)();
 }
@@ -271,6 +273,7 @@ void THeadlessPlatform::ChooseMenuItem(int index) {
 }
 
 uint32_t THeadlessPlatform::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
+  if (FailTimers) return 0;
   const uint32_t id = FNextTimerId++;
   FTimers[id] = {periodMs, FClock + periodMs, std::move(onTick)};
   return id;
@@ -393,7 +396,10 @@ void THeadlessWindow::SetStayOnTop(bool onTop) {
   FStayOnTop = onTop;
 }
 
-void THeadlessWindow::ShowHint(const std::string& text, int, int) { FHint = text; }
+void THeadlessWindow::ShowHint(const std::string& text, int, int) {
+  if (FPlatform.FailHint && !text.empty()) throw std::runtime_error(*FPlatform.FailHint);
+  FHint = text;
+}
 
 bool THeadlessWindow::InOutline(int x, int y) const {
   if (!FOutline) return true;

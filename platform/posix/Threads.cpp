@@ -4,98 +4,32 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include "StdThreads.h"
 
 namespace plat::posix {
 
 namespace {
 
-class TPosixThread : public IThread {
+// Priorities are per kernel task: the thread tells its id when it starts.
+class TNicePriority : public IPriorityHook {
  public:
-  explicit TPosixThread(std::function<void()> body) {
-    FThread = std::thread([this, body = std::move(body)] {
-      {
-        std::lock_guard lock(FMutex);
-        FTid = ::gettid();
-      }
-      FStarted.notify_all();
-      body();
-    });
-  }
-  ~TPosixThread() override { Join(); }
+  void Attach() override { FTid = ::gettid(); }
 
-  void SetPriority(TThreadPriority priority) override {
-    // Priorities are per kernel task: wait until the thread has told us its id.
-    pid_t tid;
-    {
-      std::unique_lock lock(FMutex);
-      FStarted.wait(lock, [this] { return FTid != 0; });
-      tid = FTid;
-    }
+  void Apply(TThreadPriority priority) override {
     sched_param param{};
     if (priority == tpIdle) {
-      sched_setscheduler(tid, SCHED_IDLE, &param);
+      sched_setscheduler(FTid, SCHED_IDLE, &param);
       return;
     }
     // Leaving SCHED_IDLE first, or the nice value has no effect.
-    if (sched_getscheduler(tid) == SCHED_IDLE) sched_setscheduler(tid, SCHED_OTHER, &param);
+    if (sched_getscheduler(FTid) == SCHED_IDLE) sched_setscheduler(FTid, SCHED_OTHER, &param);
     // Raising priority needs privileges; without them the thread stays at normal.
-    if (setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceOf(priority)) != 0 && NiceOf(priority) < 0)
-      setpriority(PRIO_PROCESS, static_cast<id_t>(tid), 0);
-  }
-
-  void Join() override {
-    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id()) FThread.join();
+    if (setpriority(PRIO_PROCESS, static_cast<id_t>(FTid), NiceOf(priority)) != 0 && NiceOf(priority) < 0)
+      setpriority(PRIO_PROCESS, static_cast<id_t>(FTid), 0);
   }
 
  private:
-  std::mutex FMutex;
-  std::condition_variable FStarted;
   pid_t FTid = 0;
-  std::thread FThread;  // last: starts after the fields it uses exist
-};
-
-class TPosixEvent : public IEvent {
- public:
-  TPosixEvent(bool manualReset, bool initialState) : FManualReset(manualReset), FSignalled(initialState) {}
-
-  void Set() override {
-    {
-      std::lock_guard lock(FMutex);
-      FSignalled = true;
-    }
-    if (FManualReset)
-      FChanged.notify_all();
-    else
-      FChanged.notify_one();
-  }
-
-  void Reset() override {
-    std::lock_guard lock(FMutex);
-    FSignalled = false;
-  }
-
-  bool Wait(uint32_t timeoutMs) override {
-    std::unique_lock lock(FMutex);
-    const auto signalled = [this] { return FSignalled; };
-    if (timeoutMs == Infinite) {
-      FChanged.wait(lock, signalled);
-    } else {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-      if (!FChanged.wait_until(lock, deadline, signalled)) return false;
-    }
-    if (!FManualReset) FSignalled = false;
-    return true;
-  }
-
- private:
-  const bool FManualReset;
-  bool FSignalled;
-  std::mutex FMutex;
-  std::condition_variable FChanged;
 };
 
 }  // namespace
@@ -112,11 +46,9 @@ int NiceOf(TThreadPriority priority) {
 }
 
 std::unique_ptr<IThread> StartThread(std::function<void()> body) {
-  return std::make_unique<TPosixThread>(std::move(body));
+  return StartStdThread(std::move(body), std::make_unique<TNicePriority>());
 }
 
-std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState) {
-  return std::make_unique<TPosixEvent>(manualReset, initialState);
-}
+std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState) { return NewStdEvent(manualReset, initialState); }
 
 }  // namespace plat::posix

@@ -170,6 +170,27 @@ TEST_F(ToolkitTest, AClickNeedsTheReleaseInsideTheControlThatTookThePress) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ToolkitTest, AfterASystemMoveTookTheReleaseTheNextPressIsJudgedOnItsOwn) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  form->Label->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { form->BeginMoveDrag(); };
+  std::vector<TShiftState> shifts;
+  form->Spot->OnMouseDown = [&](TObject*, TMouseButton, TShiftState shift, int, int) { shifts.push_back(shift); };
+  int clicks = 0;
+  form->Spot->OnClick = [&](TObject*) { ++clicks; };
+  P.MouseDown(mbLeft, 25, 15);
+  P.MouseMove(40, 30);
+  P.MouseUp(mbLeft, 40, 30);  // the system's move takes it; the form never hears of it
+  P.MouseDown(mbRight, 1, 1);
+  P.MouseUp(mbRight, 1, 1);
+  P.ChooseMenuItem(-1);
+  P.MouseDown(mbLeft, 1, 1);
+  P.MouseUp(mbLeft, 1, 1);
+  EXPECT_EQ(shifts, (std::vector<TShiftState>{ssRight, ssLeft}));
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(ToolkitTest, ARightReleaseOpensTheFormsMenuAtTheMouseAndAChoiceRunsTheItem) {
   TTriggerForm* form = nullptr;
   Application->CreateForm(form);
@@ -186,6 +207,25 @@ TEST_F(ToolkitTest, ARightReleaseOpensTheFormsMenuAtTheMouseAndAChoiceRunsTheIte
   EXPECT_EQ(P.Menus().back().ScreenY, 220);
   P.ChooseMenuItem(0);
   EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(ToolkitTest, AChoiceThatComesAfterTheMenuOrItsFormIsGoneDoesNothing) {
+  for (const bool formGoes : {false, true}) {
+    TTriggerForm* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    int chosen = 0;
+    form->Item->OnClick = [&](TObject*) { ++chosen; };
+    P.MouseDown(mbRight, 30, 20);
+    P.MouseUp(mbRight, 30, 20);
+    ASSERT_TRUE(P.MenuOpen());
+    if (formGoes)
+      delete form;
+    else
+      delete form->Menu;
+    P.ChooseMenuItem(0);
+    EXPECT_EQ(chosen, 0) << formGoes;
+  }
 }
 
 TEST_F(ToolkitTest, AnExceptionFromAHandlerIsReportedAndTheProgramRunsOn) {
@@ -209,6 +249,55 @@ TEST_F(ToolkitTest, AnExceptionFromAHandlerIsReportedAndTheProgramRunsOn) {
   EXPECT_FALSE(P.Quitting());
 }
 
+// Every way the platform calls into the toolkit, each with a handler that fails while the
+// error box cannot be shown either: the message reaches standard error and the program runs on.
+TEST(ErrorPath, WhenTheErrorBoxCannotBeShownTheErrorGoesToStandardErrorAndTheProgramRunsOn) {
+  struct TEntry {
+    const char* Name;
+    std::function<void(TTriggerForm&)> Arm;
+    std::function<void(headless::THeadlessPlatform&)> Trigger;
+  };
+  const std::vector<TEntry> entries = {
+      {"timer", [](TTriggerForm& f) { f.Ticker->SetInterval(10); f.Ticker->SetOnTimer([](TObject*) { throw Exception("timer failed"); }); },
+       [](headless::THeadlessPlatform& p) { p.Advance(10); }},
+      {"click", [](TTriggerForm& f) { f.Spot->OnClick = [](TObject*) { throw Exception("click failed"); }; },
+       [](headless::THeadlessPlatform& p) { p.MouseDown(mbLeft, 1, 1); p.MouseUp(mbLeft, 1, 1); }},
+      {"menu", [](TTriggerForm& f) { f.Item->OnClick = [](TObject*) { throw Exception("menu failed"); }; },
+       [](headless::THeadlessPlatform& p) { p.MouseDown(mbRight, 30, 30); p.MouseUp(mbRight, 30, 30); p.ChooseMenuItem(0); }},
+      {"close", [](TTriggerForm& f) { f.OnClose = [](TObject*, TCloseAction&) { throw Exception("close failed"); }; },
+       [](headless::THeadlessPlatform& p) { p.RequestClose(); }},
+      {"hint", [](TTriggerForm& f) { f.Label->SetHint("a hint"); f.Label->SetShowHint(true); },
+       [](headless::THeadlessPlatform& p) { p.FailHint = "hint failed"; p.MouseMove(25, 15); p.Advance(TForm::HintPause); }},
+  };
+  for (const TEntry& entry : entries) {
+    SCOPED_TRACE(entry.Name);
+    headless::THeadlessPlatform platform;
+    plat::SetPlatform(&platform);
+    {
+      TApplicationScope scope;
+      platform.FailMessageBox = "no font";
+      TTriggerForm* form = nullptr;
+      Application->CreateForm(form);
+      form->Show();
+      entry.Arm(*form);
+      testing::internal::CaptureStderr();
+      entry.Trigger(platform);
+      const std::string errors = testing::internal::GetCapturedStderr();
+      EXPECT_NE(errors.find(std::string(entry.Name) + " failed"), std::string::npos) << errors;
+      EXPECT_NE(errors.find("no font"), std::string::npos) << errors;
+      EXPECT_TRUE(platform.MessageBoxes().empty());
+      // Still running: a later event is handled as usual.
+      int clicks = 0;
+      form->Spot->OnClick = [&](TObject*) { ++clicks; };
+      platform.MouseDown(mbLeft, 1, 1);
+      platform.MouseUp(mbLeft, 1, 1);
+      EXPECT_EQ(clicks, 1);
+      EXPECT_FALSE(platform.Quitting());
+    }
+    plat::SetPlatform(nullptr);
+  }
+}
+
 TEST_F(ToolkitTest, TimersRunAtLeastTenMillisecondsApartAndReEnablingKeepsThePeriod) {
   TTriggerForm* form = nullptr;
   Application->CreateForm(form);
@@ -227,6 +316,20 @@ TEST_F(ToolkitTest, TimersRunAtLeastTenMillisecondsApartAndReEnablingKeepsThePer
   form->Ticker->SetEnabled(false);
   P.Advance(5000);
   EXPECT_EQ(at.size(), 1u);
+}
+
+TEST_F(ToolkitTest, ATimerTheSystemRefusesRaisesAndALaterOneRuns) {
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  int ticks = 0;
+  P.FailTimers = true;
+  EXPECT_THROW(form->Ticker->SetOnTimer([&](TObject*) { ++ticks; }), EOutOfResources);
+  P.Advance(2000);
+  EXPECT_EQ(ticks, 0);
+  P.FailTimers = false;
+  form->Ticker->SetInterval(100);
+  P.Advance(200);
+  EXPECT_EQ(ticks, 2);
 }
 
 TEST_F(ToolkitTest, ClosingTheMainFormEndsRunAndAVetoKeepsItOpen) {

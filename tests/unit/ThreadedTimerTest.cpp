@@ -1,3 +1,5 @@
+#include <type_traits>
+
 #include "SysUtils.h"
 #include "ThdTimer.h"
 #include "ToolkitFixture.h"
@@ -168,8 +170,7 @@ TEST_F(ThreadedTimerTest, AThousandTimersWithASlowHandlerGoCleanly) {
 // A worker that hands one call to the GUI thread and waits for it.
 class THandingThread : public TThread {
  public:
-  explicit THandingThread(bool& ran) : FRan(ran) { Start(); }
-  ~THandingThread() override { StopAndJoin(); }
+  THandingThread(TCreateKey key, bool& ran) : TThread(key), FRan(ran) {}
   bool Returned = false;
 
  protected:
@@ -184,11 +185,42 @@ class THandingThread : public TThread {
 
 TEST_F(ThreadedTimerTest, DestroyingAWorkerWaitingForTheGuiThreadCancelsItsCall) {
   bool ran = false;
-  auto worker = std::make_unique<THandingThread>(ran);
+  auto worker = TThread::Create<THandingThread>(ran);
   P.WaitForWorkers();  // the call is handed over and the worker waits for it
   worker.reset();      // must not wait for a GUI thread that is busy right here
   P.Advance(0);        // the handed-over call comes round and does nothing
   EXPECT_FALSE(ran);
+}
+
+// A worker that waits on an event of its own: a member that goes before the base class's
+// destructor runs, so the thread must be stopped before destruction begins.
+class TOwnWaitThread : public TThread {
+ public:
+  TOwnWaitThread(TCreateKey key, bool& finished)
+      : TThread(key), FFinished(finished), FOwn(plat::Platform().NewEvent(true, false)) {}
+
+ protected:
+  void Execute() override {
+    while (!Terminated()) FOwn->Wait(plat::IEvent::Infinite);
+    FFinished = true;
+  }
+  void Wake() override { FOwn->Set(); }
+
+ private:
+  bool& FFinished;
+  std::unique_ptr<plat::IEvent> FOwn;
+};
+
+TEST_F(ThreadedTimerTest, AWorkerIsStoppedAndJoinedBeforeAnyOfItsMembersGo) {
+  // Nothing can make a thread but Create, which hands it to an owner that stops it first.
+  static_assert(!std::is_constructible_v<TOwnWaitThread>);
+  static_assert(!std::is_destructible_v<TThread>);
+  bool finished = false;
+  auto worker = TThread::Create<TOwnWaitThread>(finished);
+  P.WaitForWorkers();  // waiting on its own event
+  EXPECT_FALSE(finished);
+  worker.reset();  // woken through its own member, joined, only then destroyed
+  EXPECT_TRUE(finished);
 }
 
 TEST_F(ThreadedTimerTest, AnErrorInTheHandlerIsReportedAndTheTicksGoOn) {
