@@ -5,6 +5,9 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <array>
+#include <iterator>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -49,17 +52,34 @@ TDisplay::TDisplay() {
   FScreen = DefaultScreen(FDisplay);
   FRoot = RootWindow(FDisplay, FScreen);
 
-  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "UTF8_STRING", "_MOTIF_WM_HINTS",
-                         "_NET_SUPPORTED", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_ICON",
-                         "_NET_WM_PID", "_NET_WM_MOVERESIZE", "_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
-                         "_NET_WM_STATE_MODAL", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
-                         "_NET_WM_WINDOW_TYPE_DIALOG"};
-  constexpr int Count = sizeof names / sizeof names[0];
+  // Each atom's name and the field it goes to.
+  static constexpr std::pair<const char*, Atom TAtoms::*> Names[] = {
+      {"WM_PROTOCOLS", &TAtoms::WmProtocols},
+      {"WM_DELETE_WINDOW", &TAtoms::WmDeleteWindow},
+      {"WM_STATE", &TAtoms::WmState},
+      {"UTF8_STRING", &TAtoms::Utf8String},
+      {"_MOTIF_WM_HINTS", &TAtoms::MotifWmHints},
+      {"_NET_SUPPORTED", &TAtoms::NetSupported},
+      {"_NET_WM_NAME", &TAtoms::NetWmName},
+      {"_NET_WM_ICON_NAME", &TAtoms::NetWmIconName},
+      {"_NET_WM_ICON", &TAtoms::NetWmIcon},
+      {"_NET_WM_PID", &TAtoms::NetWmPid},
+      {"_NET_WM_MOVERESIZE", &TAtoms::NetWmMoveResize},
+      {"_NET_WM_STATE", &TAtoms::NetWmState},
+      {"_NET_WM_STATE_ABOVE", &TAtoms::NetWmStateAbove},
+      {"_NET_WM_STATE_MODAL", &TAtoms::NetWmStateModal},
+      {"_NET_WM_WINDOW_TYPE", &TAtoms::NetWmWindowType},
+      {"_NET_WM_WINDOW_TYPE_NORMAL", &TAtoms::NetWmWindowTypeNormal},
+      {"_NET_WM_WINDOW_TYPE_DIALOG", &TAtoms::NetWmWindowTypeDialog},
+  };
+  constexpr size_t Count = std::size(Names);
+  // Every field has its name.
   static_assert(sizeof(TAtoms) == Count * sizeof(Atom));
-  Atom atoms[Count];
-  XInternAtoms(FDisplay, const_cast<char**>(names), Count, False, atoms);
-  Atom* fields = &FAtoms.WmProtocols;
-  for (int i = 0; i < Count; ++i) fields[i] = atoms[i];
+  std::array<char*, Count> names{};
+  for (size_t i = 0; i < Count; ++i) names[i] = const_cast<char*>(Names[i].first);
+  std::array<Atom, Count> atoms{};
+  XInternAtoms(FDisplay, names.data(), static_cast<int>(Count), False, atoms.data());
+  for (size_t i = 0; i < Count; ++i) FAtoms.*Names[i].second = atoms[i];
 
   int eventBase = 0, errorBase = 0;
   FHasShape = XShapeQueryExtension(FDisplay, &eventBase, &errorBase);

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include "x11/ErrorTrap.h"
 #include "x11/X11Platform.h"
 
 namespace plat::x11 {
@@ -54,6 +55,8 @@ void TKeepAbove::Restack() {
   TDisplay& display = FPlatform.Display();
   if (display.WmRunning()) return;  // its layers do this job
   ::Display* dpy = display.Get();
+  // Other clients' windows may go at any moment, between any two of these requests.
+  TErrorTrap trap(dpy);
   XWindowAttributes own{};
   if (!XGetWindowAttributes(dpy, FWindow, &own) || own.map_state != IsViewable) return;
   ::Window root = None, parent = None, *children = nullptr;
@@ -75,7 +78,6 @@ void TKeepAbove::Restack() {
   changes.sibling = highest;
   changes.stack_mode = Above;
   XConfigureWindow(dpy, FWindow, CWSibling | CWStackMode, &changes);
-  XFlush(dpy);
 }
 
 }  // namespace plat::x11

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "x11/ErrorTrap.h"
 #include "x11/Window.h"
 #include "x11/X11Platform.h"
 
@@ -110,10 +111,13 @@ void TMessageBox::HandleEvent(XEvent& event) {
     case Expose:
       if (event.xexpose.count == 0) Draw();
       break;
-    case MapNotify:
-      // Without a window manager nobody else gives the box the keyboard.
+    case MapNotify: {
+      // Without a window manager nobody else gives the box the keyboard. The box need not be
+      // viewable when the request arrives: a window manager may be reparenting it.
+      TErrorTrap trap(FDisplay);
       XSetInputFocus(FDisplay, FHandle.Get(), RevertToParent, CurrentTime);
       break;
+    }
     case KeyPress: {
       const KeySym key = XLookupKeysym(&event.xkey, 0);
       if (key == XK_Return || key == XK_KP_Enter || key == XK_Escape || key == XK_space) FClosed = true;
