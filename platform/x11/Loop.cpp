@@ -12,6 +12,21 @@
 
 namespace plat::x11 {
 
+namespace {
+
+Time InputTime(const XEvent& event) {
+  switch (event.type) {
+    case ButtonPress:
+    case ButtonRelease: return event.xbutton.time;
+    case MotionNotify: return event.xmotion.time;
+    case KeyPress:
+    case KeyRelease: return event.xkey.time;
+    default: return CurrentTime;
+  }
+}
+
+}  // namespace
+
 TLoop::TLoop(TDisplay& display) : FDisplay(display), FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (!FWake.Valid()) throw std::runtime_error("cannot create the loop's wake-up descriptor");
 }
@@ -80,6 +95,7 @@ void TLoop::DispatchXEvents() {
     mode = QueuedAlready;
     XEvent event;
     XNextEvent(dpy, &event);
+    if (const Time time = InputTime(event); time != CurrentTime) FLastEventTime = time;
     auto it = FSinks.find(event.xany.window);
     if (it != FSinks.end()) it->second->HandleEvent(event);
   }

@@ -49,6 +49,8 @@ class TLoop {
 
   // One more descriptor to wait on: onReadable runs on the GUI thread when it is readable.
   void Watch(int fd, std::function<void()> onReadable);
+  // The server time of the last input event dispatched: what a grab in answer to it must carry.
+  Time LastEventTime() const { return FLastEventTime; }
 
   // While a modal dialog runs, the main window takes no input.
   bool Modal() const { return FModalDepth > 0; }
@@ -80,6 +82,7 @@ class TLoop {
   // The request number that was next when the output was last flushed.
   unsigned long FFlushedBefore = 0;
   int FModalDepth = 0;
+  Time FLastEventTime = CurrentTime;
   TPostQueue FPosted;
   std::vector<::Window> FIdleWindows;
   int FWatchFd = -1;

@@ -11,9 +11,13 @@ namespace plat::x11 {
 
 namespace {
 constexpr int Border = 1, TextLeft = 28, TextRight = 24, ItemPadY = 4, SeparatorHeight = 7, MinWidth = 120;
+// Another client's grab (a window manager finishing with the click) lasts a moment at most.
+constexpr int GrabTries = 25;
+constexpr uint32_t GrabRetryMs = 20;
 }
 
-TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY)
+TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY,
+                       Time time)
     : FPlatform(platform),
       FDisplay(platform.Display().Get()),
       FItems(items),
@@ -21,7 +25,8 @@ TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& it
       FEdge(platform.Display(), 0x979797),
       FInk(platform.Display(), 0x000000),
       FHighlight(platform.Display(), 0x91C9F7),
-      FSeparator(platform.Display(), 0xD7D7D7) {
+      FSeparator(platform.Display(), 0xD7D7D7),
+      FTime(time) {
   TDisplay& display = platform.Display();
   const TFont& font = platform.UiFont();
   int textWidth = 0, y = Border;
@@ -57,9 +62,10 @@ TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& it
 }
 
 TPopupMenu::~TPopupMenu() {
+  if (FGrabRetry) FPlatform.Loop().KillTimer(FGrabRetry);
   FPlatform.Loop().Unregister(FHandle.Get());
-  XUngrabPointer(FDisplay, CurrentTime);
-  XUngrabKeyboard(FDisplay, CurrentTime);
+  if (FPointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
+  if (FKeyboardGrabbed) XUngrabKeyboard(FDisplay, CurrentTime);
   FDraw.reset();
   FGc.reset();
   FHandle.Reset();
@@ -106,16 +112,32 @@ void TPopupMenu::Close(int choice) {
   FClosed = true;
 }
 
+void TPopupMenu::Grab() {
+  if (FGrabRetry) FPlatform.Loop().KillTimer(FGrabRetry);
+  FGrabRetry = 0;
+  // With the pointer grabbed to the menu, every click comes here, in menu coordinates,
+  // wherever it is on the screen.
+  if (!FPointerGrabbed)
+    FPointerGrabbed = XGrabPointer(FDisplay, FHandle.Get(), False,
+                                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                   GrabModeAsync, None, None, FTime) == GrabSuccess;
+  if (!FKeyboardGrabbed)
+    FKeyboardGrabbed =
+        XGrabKeyboard(FDisplay, FHandle.Get(), False, GrabModeAsync, GrabModeAsync, FTime) == GrabSuccess;
+  if (FPointerGrabbed && FKeyboardGrabbed) return;
+  if (++FGrabTries >= GrabTries) {
+    Close(-1);
+    return;
+  }
+  FGrabRetry = FPlatform.Loop().SetTimer(GrabRetryMs, [this] { Grab(); });
+}
+
 void TPopupMenu::HandleEvent(XEvent& event) {
   switch (event.type) {
-    case MapNotify: {
-      // Grabs need a viewable window. With the pointer grabbed to the menu, every click
-      // comes here, in menu coordinates, wherever it is on the screen.
-      XGrabPointer(FDisplay, FHandle.Get(), False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-      XGrabKeyboard(FDisplay, FHandle.Get(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    case MapNotify:
+      // Grabs need a viewable window.
+      Grab();
       break;
-    }
     case Expose:
       if (event.xexpose.count == 0) Draw();
       break;
@@ -181,7 +203,7 @@ void TX11Platform::ShowPopupMenu(const std::vector<TMenuEntry>& items, int scree
                                  std::function<void(int)> onChoose) {
   int choice;
   {
-    TPopupMenu menu(*this, items, screenX, screenY);
+    TPopupMenu menu(*this, items, screenX, screenY, FLoop.LastEventTime());
     choice = menu.Run();
   }
   // The menu is gone before the command runs, as the command may open a dialog.

@@ -16,7 +16,8 @@ class TX11Platform;
 // else, or Escape, closes it.
 class TPopupMenu : public IEventSink {
  public:
-  TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY);
+  // `time` is the server time of the click that opens the menu.
+  TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY, Time time);
   ~TPopupMenu() override;
   TPopupMenu(const TPopupMenu&) = delete;
   TPopupMenu& operator=(const TPopupMenu&) = delete;
@@ -31,6 +32,9 @@ class TPopupMenu : public IEventSink {
   void Highlight(int index);
   void Step(int direction);
   void Close(int choice);
+  // Takes the pointer and keyboard; while another client holds them, tries again for a short
+  // while, and then closes with no choice, since a menu without its grabs cannot be dismissed.
+  void Grab();
   void Draw();
   void DrawItem(int index);
 
@@ -49,6 +53,11 @@ class TPopupMenu : public IEventSink {
   bool FArmed = false;
   bool FClosed = false;
   int FChoice = -1;
+  Time FTime;
+  bool FPointerGrabbed = false;
+  bool FKeyboardGrabbed = false;
+  int FGrabTries = 0;
+  uint32_t FGrabRetry = 0;
 };
 
 }  // namespace plat::x11
