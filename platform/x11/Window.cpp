@@ -13,6 +13,10 @@ namespace plat::x11 {
 
 namespace {
 
+// How long a map request may go unanswered before it is sent again, and how often.
+constexpr uint32_t MapRetryMs = 1000;
+constexpr int MapTries = 10;
+
 // Window-manager decoration hints: flags, functions, decorations, input mode, status.
 constexpr long MwmHintsDecorations = 1L << 1;
 
@@ -74,12 +78,15 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
 
 TX11Window::~TX11Window() {
   if (!FPlatform) return;
+  if (FMapRetry) FPlatform->Loop().KillTimer(FMapRetry);
   FPlatform->Loop().Unregister(FHandle.Get());
   FPlatform->MainWindowGone(this);
 }
 
 void TX11Window::Detach() {
   if (!FPlatform) return;
+  if (FMapRetry) FPlatform->Loop().KillTimer(FMapRetry);
+  FMapRetry = 0;
   FPlatform->Loop().Unregister(FHandle.Get());
   FKeepAbove.reset();
   FHint.reset();
@@ -137,6 +144,9 @@ void TX11Window::SetVisible(bool visible) {
     // The window manager drops _NET_WM_STATE when a window is withdrawn.
     WriteStateProperty();
     XMapRaised(FDisplay, FHandle.Get());
+    FMapped = false;
+    FMapTries = 0;
+    if (!FMapRetry) FMapRetry = FPlatform->Loop().SetTimer(MapRetryMs, [this] { RetryMap(); });
   } else {
     TDisplay& display = FPlatform->Display();
     XWithdrawWindow(FDisplay, FHandle.Get(), display.ScreenNumber());
@@ -144,6 +154,18 @@ void TX11Window::SetVisible(bool visible) {
     if (!display.WmRunning()) XDeleteProperty(FDisplay, FHandle.Get(), display.Atoms().WmState);
     if (FHint) ShowHint("", 0, 0);
   }
+  XFlush(FDisplay);
+}
+
+void TX11Window::RetryMap() {
+  if (FMapped || !FVisible || ++FMapTries > MapTries) {
+    FPlatform->Loop().KillTimer(FMapRetry);
+    FMapRetry = 0;
+    return;
+  }
+  XMoveResizeWindow(FDisplay, FHandle.Get(), FLeft, FTop, static_cast<unsigned>(FWidth),
+                    static_cast<unsigned>(FHeight));
+  XMapRaised(FDisplay, FHandle.Get());
   XFlush(FDisplay);
 }
 

@@ -50,6 +50,8 @@ class TX11Window : public IWindow, public IEventSink {
   void WriteStateProperty();
   void WriteWmState(long state);
   void Mapped();
+  // Asks for the map (and the place) again until the window is mapped.
+  void RetryMap();
   void UpdatePosition(const XConfigureEvent& event);
   void MovedTo(int left, int top);
   // From an event that carries both our and the root's coordinates of one point.
@@ -71,6 +73,11 @@ class TX11Window : public IWindow, public IEventSink {
   int FLeft = 0, FTop = 0, FWidth = 1, FHeight = 1;
   ::Window FParent = 0;  // the root, or a window manager's frame
   bool FVisible = false;
+  bool FMapped = false;
+  // A window manager that is just starting may drop the requests it redirects: they are
+  // sent again a few times until the window is mapped.
+  uint32_t FMapRetry = 0;
+  int FMapTries = 0;
   bool FStayOnTop = false;
   TRect FDirty;
   // Describes the caller's pixel buffer in place when the visual matches it.

@@ -82,6 +82,7 @@ void TX11Window::Minimise() {
 }
 
 void TX11Window::Mapped() {
+  FMapped = true;
   // With a window manager, WM_STATE and the stacking are its business.
   if (FPlatform->Display().WmRunning()) return;
   WriteWmState(NormalState);
