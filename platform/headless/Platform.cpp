@@ -390,11 +390,7 @@ void THeadlessWindow::Validate(const plat::TRect& rect) {
 
 void THeadlessWindow::SetOutline(const std::vector<plat::TPoint>& polygon) { FOutline = plat::RasterisePolygon(polygon); }
 
-void THeadlessWindow::SetStayOnTop(bool onTop) {
-  // As strict as the strictest system: the window is replaced and loses its outline.
-  if (onTop != FStayOnTop) FOutline.reset();
-  FStayOnTop = onTop;
-}
+void THeadlessWindow::SetStayOnTop(bool onTop) { FStayOnTop = onTop; }
 
 void THeadlessWindow::ShowHint(const std::string& text, int, int) {
   if (FPlatform.FailHint && !text.empty()) throw std::runtime_error(*FPlatform.FailHint);

@@ -108,27 +108,10 @@ void TWin32Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
 void TWin32Window::SetStayOnTop(bool onTop) {
   if (!FHandle || onTop == FStayOnTop) return;
   FStayOnTop = onTop;
-  // Recreated, as the toolkit does on a change of form style: same place, size and visibility,
-  // no region until the outline is set again.
-  const bool visible = IsWindowVisible(FHandle.Get()) != FALSE;
-  RECT place{};
-  GetWindowRect(FHandle.Get(), &place);
-  FLeft = place.left;
-  FTop = place.top;
-  FWidth = place.right - place.left;
-  FHeight = place.bottom - place.top;
-  if (FHint) FHint->Hide();
-  FHandle.Reset();
-  FTrackingLeave = false;
-  FHandle.Reset(CreateNative());
-  if (!FHandle) return;
-  if (FBigIcon) SendMessageW(FHandle.Get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(FBigIcon.Get()));
-  if (FSmallIcon) SendMessageW(FHandle.Get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(FSmallIcon.Get()));
-  if (visible) ShowWindow(FHandle.Get(), SW_SHOW);
+  // The same window changes band: it may be handling a message right now (the menu choice
+  // comes inside its right button's release), and its region stays as it is.
   SetWindowPos(FHandle.Get(), onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE);
-  // The new window has nothing on it yet: fill it now rather than when the queue runs dry.
-  UpdateWindow(FHandle.Get());
 }
 
 void TWin32Window::ShowHint(const std::string& text, int screenX, int screenY) {
@@ -174,7 +157,7 @@ void TWin32Window::PositionChanged(const WINDOWPOS& position) {
 }
 
 LRESULT TWin32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  // A window being replaced (stay on top) or not yet handed over only gets the defaults.
+  // A window not yet handed over only gets the defaults.
   if (window != FHandle.Get()) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_PAINT: {

@@ -130,7 +130,7 @@ TEST(Shell, TopMostLiftsTheWindowForGoodKeepsItsShapeAndIsNotSaved) {
     run.Platform.ChooseMenuItem(0);
     EXPECT_TRUE(run.Platform.Window()->StayOnTop());
     EXPECT_EQ(Form1->FormStyle(), fsStayOnTop);
-    // Becoming topmost may replace the native window; the outline must be given again.
+    // The same shape on top.
     ASSERT_TRUE(run.Platform.Window()->Outline());
     EXPECT_EQ(*run.Platform.Window()->Outline(), (std::vector<plat::TRect>{{0, 0, 124, 19}, {0, 19, 274, 112}}));
     run.Platform.MouseDown(mbRight, 10, 10);
