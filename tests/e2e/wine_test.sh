@@ -225,6 +225,16 @@ drag() {  # from-x from-y by-x by-y
   xdotool mouseup 1
 }
 
+# Runs a command until it succeeds, for at most the given number of seconds.
+poll() {  # seconds command...
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
+}
+
 click() {  # x y
   xdotool mousemove "$1" "$2"; sleep 0.2
   xdotool mousedown 1; sleep 0.2
@@ -304,6 +314,23 @@ drag $((wx + 60)) $((wy + 10)) $DragX $DragY
 mx=$((wx + DragX)) my=$((wy + DragY))
 at=$(wait_place "$win" "$mx $my" 10) || fail "dragged by the title strip by $DragX,$DragY: window at ${at/ /,}, expected $mx,$my"
 echo "Wine: dragged by the title strip to $mx,$my"
+
+# ---- Top Most from the right-click menu: the same window moves to the top band, and its
+# shape is right at once (no window is replaced and shown as a full rectangle meanwhile)
+readonly MenuX=$((mx + 150)) MenuY=$((my + 92))
+menu_area() { import -window root -crop "60x15+$((MenuX + 2))+$((MenuY + 2))" +repage "$work/$1.png"; }
+menu_area menu-before
+differs() { menu_area menu-now && [[ $(compare -metric AE "$work/menu-before.png" "$work/menu-now.png" null: 2>&1) != 0 ]]; }
+same() { ! differs; }
+xdotool mousemove "$MenuX" "$MenuY" click 3
+poll 30 differs || fail "no popup menu opened at $MenuX,$MenuY"
+click $((MenuX + 30)) $((MenuY + 10))
+poll 30 same || fail "the popup menu stays open after its item was chosen"
+xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' ||
+  fail "after Top Most the gauge's window $win is gone or hidden: replaced"
+shoot check_art "$work/wine-topmost.png" "$mx" "$my" 0 ||
+  fail "right after Top Most the art or the outline is not as it should be (see $work/wine-topmost.png)"
+echo "Wine: Top Most on the same window, its outline kept"
 
 click $((mx + 8)) $((my + 8))
 wait_exit "$program" 30 || fail "the program did not end within 30 s of a click on the close mark"

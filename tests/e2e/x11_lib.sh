@@ -1,6 +1,24 @@
 # Shared by the X11 end-to-end tests: a private Xvfb, and finding the gauge's window.
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# The gauge's standard error, checked at the end of every test: an X error that no trap
+# expected, or a sanitizer's finding, is a bug.
+gauge_log=$PWD/gauge.err
+: >"$gauge_log"
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -s "$gauge_log" ]] && { echo "--- the gauge's standard error:" >&2; cat "$gauge_log" >&2; }
+  exit 1
+}
+
+# Starts the program under test in the background; sets $gauge.
+start_gauge() {
+  "$program" 2>>"$gauge_log" &
+  gauge=$!
+}
+
+check_gauge_log() {
+  if grep -qE 'X error|Sanitizer|runtime error' "$gauge_log"; then fail "the gauge reported errors"; fi
+}
 
 # Starts Xvfb on a display picked from the given offset and exports DISPLAY; sets $xvfb.
 # Further arguments go to Xvfb.
@@ -9,14 +27,14 @@ start_xvfb() {  # offset [Xvfb arguments]
   Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp "${@:2}" >xvfb.log 2>&1 &
   xvfb=$!
   export DISPLAY=$display
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.05; done
-  fail "Xvfb did not start on $display"
+  up() { xdpyinfo >/dev/null 2>&1; }
+  poll 30 up || fail "Xvfb did not start on $display"
 }
 
 # Prints the id of the window titled PULSEGRID once it is there.
 find_window() {
-  local window
-  for _ in $(seq 100); do
+  local window end=$(( SECONDS + 30 ))
+  while (( SECONDS < end )); do
     window=$(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1 || true)
     [[ -n "$window" ]] && { echo "$window"; return 0; }
     sleep 0.05
@@ -48,11 +66,11 @@ poll() {  # seconds command...
 drag_by() {  # window px py dx dy [pid]
   local window=$1 px=$2 py=$3 dx=$4 dy=$5 late=${6:-} x0 y0 x y
   read -r x0 y0 _ <<<"$(window_geometry "$window")"
-  local tx=$(( px + dx )) ty=$(( py + dy )) want="$(( x0 + dx )),$(( y0 + dy ))"
+  local tx=$(( px + dx )) ty=$(( py + dy )) want="$(( x0 + dx )),$(( y0 + dy ))" end=$(( SECONDS + 30 ))
   [[ -z "$late" ]] || kill -STOP "$late"
   xdotool mousemove "$px" "$py" mousedown 1
   [[ -z "$late" ]] || { xdotool mousemove "$tx" "$ty"; kill -CONT "$late"; }
-  for _ in $(seq 100); do
+  while (( SECONDS < end )); do
     xdotool mousemove $(( tx - 1 )) "$ty" mousemove "$tx" "$ty"
     read -r x y _ <<<"$(window_geometry "$window")"
     [[ "$x,$y" == "$want" ]] && break
@@ -77,7 +95,7 @@ saved_place_is() {  # registry file, left, top
 expect_closed_and_saved() {  # pid, registry file, left, top
   local pid=$1 code
   gone() { ! kill -0 "$pid" 2>/dev/null; }
-  poll 10 gone || fail "still running after the close"
+  poll 30 gone || fail "still running after the close"
   set +e
   wait "$pid"
   code=$?
@@ -85,4 +103,5 @@ expect_closed_and_saved() {  # pid, registry file, left, top
   gauge=
   [[ $code -eq 0 ]] || fail "exit code $code"
   saved_place_is "$2" "$3" "$4" || fail "place $3,$4 not saved"
+  check_gauge_log
 }

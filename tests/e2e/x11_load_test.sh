@@ -13,12 +13,14 @@ start_xvfb 50
 gauge=
 load=()
 stop_load() { for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done; load=(); }
-cleanup() { stop_load; [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
+cleanup() {
+  stop_load
+  for pid in "$gauge" "$sampler" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
+}
 trap cleanup EXIT
 export XDG_CONFIG_HOME=$work/config
 
-"$program" &
-gauge=$!
+start_gauge
 read -r x y _ <<<"$(window_geometry "$(find_window)")"
 
 # Lit CPU segments: a lit one shows green in its middle column, an unlit cell dark grey.
@@ -44,19 +46,55 @@ share_since() {
   echo $(( 100 * ((t1 - t0) - (i1 - i0)) / (t1 - t0) ))
 }
 
-# Runs a load for a while and checks the bar against the busy share the system saw.
+# The gauge reads the processor times over 200 ms every 400 ms, so the bar on a screenshot
+# stands for one such span shortly before it. A sampler records the times every 50 ms; the
+# bar is compared with the busy shares of every span of about 200 ms in the second before
+# the screenshot, whichever the gauge happened to measure.
+sampler=
+start_sampler() {
+  : >samples.txt
+  (
+    while :; do
+      read -r _ user nice system idle iowait irq softirq steal _ </proc/stat
+      echo "${EPOCHREALTIME/[.,]/} $(( user + nice + system + idle + iowait + irq + softirq + steal )) $(( idle + iowait ))"
+      sleep 0.05
+    done >>samples.txt
+  ) &
+  sampler=$!
+}
+# Prints "low high": the least and greatest share of the spans of 150 to 300 ms ending in
+# the microsecond window [from, to].
+span_shares() {  # from to
+  awk -v from="$1" -v to="$2" '
+    { t[NR] = $1; total[NR] = $2; idle[NR] = $3 }
+    END {
+      low = 101; high = -1
+      for (j = 1; j <= NR; j++) {
+        if (t[j] < from - 1000000 || t[j] > to) continue
+        for (i = j - 1; i >= 1 && t[j] - t[i] <= 300000; i--) {
+          if (t[j] - t[i] < 150000 || total[j] == total[i]) continue
+          share = 100 * ((total[j] - total[i]) - (idle[j] - idle[i])) / (total[j] - total[i])
+          if (share < low) low = share
+          if (share > high) high = share
+        }
+      }
+      printf "%d %d\n", low, high
+    }' samples.txt
+}
+
+# Runs a load for a while and checks the bar against the busy shares the gauge may have seen.
 check_under_load() {
-  local name=$1 settle
-  sleep 1.2
-  settle=$(cpu_sample)
-  sleep 1.3
-  local share lit expected
-  share=$(share_since "$settle")
+  local name=$1 from to low high lit
+  sleep 1.5  # the load under way for a few of the gauge's spans
+  from=${EPOCHREALTIME/[.,]/}
   lit=$(lit_segments)
-  expected=$(( (share + 2) / 5 ))
-  (( expected < 1 )) && expected=1
-  echo "$name: machine $share % busy, $lit segments lit (about $expected expected)"
-  (( lit >= expected - 4 && lit <= expected + 4 )) || fail "$name: $lit segments for $share % busy"
+  to=${EPOCHREALTIME/[.,]/}
+  read -r low high <<<"$(span_shares "$from" "$to")"
+  (( high >= 0 )) || fail "$name: no processor samples around the screenshot"
+  local want_low=$(( (low + 2) / 5 - 3 )) want_high=$(( (high + 2) / 5 + 3 ))
+  (( want_low < 1 )) && want_low=1
+  echo "$name: machine $low to $high % busy over the gauge's spans, $lit segments lit ($want_low to $want_high expected)"
+  (( lit >= want_low && lit <= want_high )) || fail "$name: $lit segments for $low to $high % busy"
   eval "${name}_lit=$lit"
 }
 
@@ -68,6 +106,7 @@ if (( $(share_since "$baseline") > 30 )); then
   exit 77
 fi
 
+start_sampler
 busy $(( cores / 2 ))
 check_under_load half
 busy $(( cores - cores / 2 ))
@@ -76,4 +115,5 @@ stop_load
 check_under_load idle
 (( full_lit >= 17 )) || fail "all processors busy shows only $full_lit segments"
 (( half_lit < full_lit )) || fail "half the processors busy shows as much as all ($half_lit)"
+check_gauge_log
 echo "ok"

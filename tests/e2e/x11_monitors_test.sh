@@ -62,7 +62,7 @@ export XDG_CONFIG_HOME=$work/config
 
 # Starts the gauge; sets $gauge and $window, and $x $y to where the window opened.
 start_gauge() {
-  "$program" >>gauge.log 2>&1 &
+  "$program" >>gauge.log 2>>"$gauge_log" &
   gauge=$!
   shown() { [[ -n $(xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1) ]]; }
   poll 30 shown || fail "no window titled PULSEGRID"

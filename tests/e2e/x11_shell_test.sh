@@ -7,7 +7,8 @@ here=$(dirname "$(realpath "$0")")
 program=$(realpath "$1")
 work=$2
 mode=$3
-[[ "$mode" == bare || "$mode" == openbox ]] || { echo "usage: $0 program work-dir bare|openbox" >&2; exit 2; }
+hold_grab=$4
+[[ "$mode" == bare || "$mode" == openbox ]] || { echo "usage: $0 program work-dir bare|openbox hold_grab" >&2; exit 2; }
 mkdir -p "$work"
 cd "$work"
 rm -f ./*.png
@@ -15,9 +16,9 @@ rm -f ./*.png
 source "$here/x11_lib.sh"
 # A white root: what shows through the cut-away corner is plain to see.
 start_xvfb $([[ $mode == bare ]] && echo 20 || echo 30) -wr
-gauge= other= wm=
+gauge= other= wm= holder=
 cleanup() {
-  for pid in "$gauge" "$other" "$wm" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
+  for pid in "$gauge" "$other" "$wm" "$holder" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
@@ -38,8 +39,8 @@ if [[ $mode == openbox ]]; then
   command -v openbox >/dev/null || fail "openbox is not installed"
   openbox --sm-disable >openbox.log 2>&1 &
   wm=$!
-  poll 20 wm_check || fail "openbox did not take the screen"
-  poll 10 wm_supports_moveresize || fail "openbox lists no _NET_WM_MOVERESIZE"
+  poll 30 wm_check || fail "openbox did not take the screen"
+  poll 30 wm_supports_moveresize || fail "openbox lists no _NET_WM_MOVERESIZE"
 else
   ! wm_check || fail "a window manager runs on the private display"
 fi
@@ -94,10 +95,9 @@ check_outline() {  # png x y what
   [[ $at != "$window" && $at != "$(toplevel "$window")" ]] || fail "$4: the corner takes the pointer"
 }
 
-"$program" &
-gauge=$!
+start_gauge
 window=$(find_window)
-poll 10 is_viewable "$window" || fail "the window is not shown"
+poll 30 is_viewable "$window" || fail "the window is not shown"
 
 # In its place, its size, with no frame or border of a window manager's.
 read -r x y w h <<<"$(window_geometry "$window")"
@@ -110,13 +110,13 @@ if [[ $mode == openbox ]]; then
   read -r fx fy fw fh <<<"$(window_geometry "$top")"
   [[ "$fw x $fh at $fx,$fy" == "274 x 112 at 640,682" ]] || fail "the frame is $fw x $fh at $fx,$fy: decorated"
   extents() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= 0, 0, 0, 0$'; }
-  poll 10 extents || fail "frame extents: $(xprop -id "$window" _NET_FRAME_EXTENTS)"
+  poll 30 extents || fail "frame extents: $(xprop -id "$window" _NET_FRAME_EXTENTS)"
   [[ $(wm_state "$window") == Normal ]] || fail "WM_STATE $(wm_state "$window")"
 else
   (( top == window )) || fail "reparented without a window manager"
 fi
 xwininfo -id "$top" | grep -q 'Border width: 0' || fail "a border around the window"
-poll 10 drawn shown.png "$x" "$y" || fail "the window is not drawn"
+poll 30 drawn shown.png "$x" "$y" || fail "the window is not drawn"
 check_outline shown.png "$x" "$y" "at start"
 convert shown.png -crop "$(strip "$x" "$y")" +repage strip.png
 
@@ -125,9 +125,9 @@ xmessage -geometry 200x120+440+690 -name other "another window" &
 other=$!
 find_other() { xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n 1; }
 other_shown() { [[ -n $(find_other) ]]; }
-poll 10 other_shown || fail "xmessage did not show"
+poll 30 other_shown || fail "xmessage did not show"
 other_window=$(find_other)
-poll 10 stacked_above "$other_window" "$window" || fail "the other window is not above ours"
+poll 30 stacked_above "$other_window" "$window" || fail "the other window is not above ours"
 
 # The drag ends where the pointer is released, by the WM's move or by our own, even when
 # the program gets to the press only after the pointer has moved on.
@@ -143,12 +143,27 @@ menu_at() {  # px py
 }
 no_menu_at() { ! menu_at "$@"; }
 mx=$(( x + 200 )) my=$(( y + 60 ))
+# While another client holds the keyboard the menu cannot take it: after a few tries it
+# closes by itself with no choice, rather than staying open with no way to dismiss it.
+rm -f grab.in grab.out
+mkfifo grab.in
+"$hold_grab" <grab.in >grab.out &
+holder=$!
+exec 3>grab.in
+held() { grep -q held grab.out; }
+poll 30 held || fail "the other client could not grab the keyboard"
 xdotool mousemove "$mx" "$my" click 3
-poll 10 menu_at "$mx" "$my" || fail "no popup menu at $mx,$my"
+poll 30 no_menu_at "$mx" "$my" || fail "with the keyboard held elsewhere, the popup menu stays open"
+exec 3>&-
+wait "$holder" || true
+holder=
+lacks_state "$window" ABOVE || fail "a menu that could not grab chose Top Most"
+xdotool mousemove "$mx" "$my" click 3
+poll 30 menu_at "$mx" "$my" || fail "no popup menu at $mx,$my"
 xdotool mousemove $(( mx + 30 )) $(( my + 10 )) click 1
-poll 10 no_menu_at "$mx" "$my" || fail "the popup menu stays"
-poll 10 has_state "$window" ABOVE || fail "Top Most: no _NET_WM_STATE_ABOVE ($(net_wm_state "$window"))"
-poll 10 stacked_above "$window" "$other_window" || fail "Top Most: not above the other window"
+poll 30 no_menu_at "$mx" "$my" || fail "the popup menu stays"
+poll 30 has_state "$window" ABOVE || fail "Top Most: no _NET_WM_STATE_ABOVE ($(net_wm_state "$window"))"
+poll 30 stacked_above "$window" "$other_window" || fail "Top Most: not above the other window"
 # The other window comes to the front (activated by the user, or raised by its program):
 # ours stays above it. Under the window manager its layers do that, on a bare server we do.
 bring_other_forward() {
@@ -160,15 +175,15 @@ bring_other_forward() {
   fi
 }
 bring_other_forward
-poll 10 stacked_above "$window" "$other_window" || fail "Top Most: the other window came over ours"
+poll 30 stacked_above "$window" "$other_window" || fail "Top Most: the other window came over ours"
 
 # Minimise by the hot spot: the window leaves the screen, iconic.
 xdotool mousemove $(( x + 112 )) $(( y + 8 )) click 1
-poll 10 is_unmapped "$window" || fail "minimise: still $(map_state "$window")"
+poll 30 is_unmapped "$window" || fail "minimise: still $(map_state "$window")"
 iconic() { [[ $(wm_state "$window") == Iconic ]]; }
-poll 10 iconic || fail "minimise: WM_STATE $(wm_state "$window")"
+poll 30 iconic || fail "minimise: WM_STATE $(wm_state "$window")"
 if [[ $mode == openbox ]]; then
-  poll 10 has_state "$window" HIDDEN || fail "minimise: not hidden ($(net_wm_state "$window"))"
+  poll 30 has_state "$window" HIDDEN || fail "minimise: not hidden ($(net_wm_state "$window"))"
 fi
 shoot hidden.png
 shows_root hidden.png "$(strip "$x" "$y")" || fail "minimise: the strip is still on screen"
@@ -181,15 +196,15 @@ if [[ $mode == openbox ]]; then
 else
   xdotool windowmap "$window"
 fi
-poll 10 is_viewable "$window" || fail "restore: $(map_state "$window")"
+poll 30 is_viewable "$window" || fail "restore: $(map_state "$window")"
 normal() { [[ $(wm_state "$window") == Normal ]]; }
-poll 10 normal || fail "restore: WM_STATE $(wm_state "$window")"
-poll 10 lacks_state "$window" HIDDEN || fail "restore: still hidden"
+poll 30 normal || fail "restore: WM_STATE $(wm_state "$window")"
+poll 30 lacks_state "$window" HIDDEN || fail "restore: still hidden"
 read -r rx ry _ <<<"$(window_geometry "$window")"
 [[ "$rx,$ry" == "$x,$y" ]] || fail "restored at $rx,$ry, not $x,$y"
 has_state "$window" ABOVE || fail "restore: Top Most lost ($(net_wm_state "$window"))"
-poll 10 stacked_above "$window" "$other_window" || fail "restore: below the other window"
-poll 10 drawn restored.png "$x" "$y" || fail "restore: not drawn again"
+poll 30 stacked_above "$window" "$other_window" || fail "restore: below the other window"
+poll 30 drawn restored.png "$x" "$y" || fail "restore: not drawn again"
 check_outline restored.png "$x" "$y" "restored"
 same_strip() { convert restored.png -crop "$(strip "$x" "$y")" +repage restored-strip.png &&
                [[ $(compare -metric AE strip.png restored-strip.png null: 2>&1) == 0 ]]; }

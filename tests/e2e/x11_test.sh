@@ -18,22 +18,24 @@ trap cleanup EXIT
 # A private config folder: the test never touches the user's saved position.
 export XDG_CONFIG_HOME=$work/config
 rm -rf "$XDG_CONFIG_HOME"
-"$program" &
-gauge=$!
+start_gauge
 
 window=$(find_window)
 read -r x y w h <<<"$(window_geometry "$window")"
 [[ "$w x $h" == "274 x 112" ]] || fail "size $w x $h"
 [[ "$x,$y" == "640,682" ]] || fail "place $x,$y, expected 640,682 on a 1280 x 1024 screen"
 
-sleep 0.3  # let the first frame reach the screen
-import -window root screen.png
 pixel() { convert screen.png -format "%[hex:p{$(( x + $1 )),$(( y + $2 ))}]" info: | cut -c1-6 | tr A-F a-f; }
 # Segment 1 of each bar is lit in its darkest green with its black outline.
-for top in 45 72; do
-  [[ $(pixel 108 $(( top + 7 ))) == 000000 ]] || fail "outline of segment 1 at row $top"
-  [[ $(pixel 111 $(( top + 7 ))) == 005000 ]] || fail "green of segment 1 at row $top: $(pixel 111 $(( top + 7 )))"
-done
+first_segments() {
+  local top
+  for top in 45 72; do
+    [[ $(pixel 108 $(( top + 7 ))) == 000000 ]] || { echo "outline of segment 1 at row $top"; return 1; }
+    [[ $(pixel 111 $(( top + 7 ))) == 005000 ]] || { echo "green of segment 1 at row $top: $(pixel 111 $(( top + 7 )))"; return 1; }
+  done
+}
+drawn() { import -window root screen.png && first_segments >/dev/null; }
+poll 30 drawn || fail "$(first_segments)"
 
 # The label shows this machine's total: the same pixels as the simulator draws for it.
 if [[ -n "$sim" ]]; then
@@ -56,15 +58,13 @@ read -r mx my _ <<<"$(window_geometry "$window")"
 "$wm_delete" "$window"
 expect_closed_and_saved "$gauge" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" "$mx" "$my"
 
-"$program" &
-gauge=$!
+start_gauge
 window=$(find_window)
 read -r ax ay _ <<<"$(window_geometry "$window")"
 [[ "$ax,$ay" == "$mx,$my" ]] || fail "reopened at $ax,$ay, not $mx,$my"
 # This time the close hot spot at the strip's left end closes it.
-xdotool mousemove $(( ax + 8 )) $(( ay + 8 )); sleep 0.2
-xdotool click 1
-for _ in $(seq 100); do kill -0 "$gauge" 2>/dev/null || break; sleep 0.05; done
-wait "$gauge" || fail "second run's exit code"
-gauge=
+viewable() { xwininfo -id "$window" | grep -q 'Map State: IsViewable'; }
+poll 30 viewable || fail "the second run's window is not shown"
+xdotool mousemove $(( ax + 8 )) $(( ay + 8 )) click 1
+expect_closed_and_saved "$gauge" "$XDG_CONFIG_HOME/pulsegrid/registry.reg" "$ax" "$ay"
 echo "ok: window $w x $h at $x,$y, L-shaped, bars on screen, dragged, saved, reopened in place, closed by its hot spot"
