@@ -121,8 +121,7 @@ class IWindow {
   virtual void SetOutline(const std::vector<TPoint>& polygon) = 0;
   // Hand the window to the system's move: it follows the pointer until the button is released.
   virtual void BeginMoveDrag() = 0;
-  // Keep above ordinary windows. On some systems this replaces the native window,
-  // which then has no outline until it is set again.
+  // Keep above ordinary windows. The window stays the same, outline included.
   virtual void SetStayOnTop(bool onTop) = 0;
   // The window's and the taskbar's icon; here the top byte of each pixel is its alpha.
   virtual void SetIcon(const TPixelBuffer& icon) = 0;
