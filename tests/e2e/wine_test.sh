@@ -17,6 +17,7 @@ work=${2:?work dir}
 x11=${3:-}
 [[ -n "$x11" ]] && x11=$(realpath "$x11")
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/poll.sh"
 
 readonly ScreenW=1280 ScreenH=1024
 readonly WinW=274 WinH=112
@@ -223,16 +224,6 @@ drag() {  # from-x from-y by-x by-y
   done
   sleep 0.2
   xdotool mouseup 1
-}
-
-# Runs a command until it succeeds, for at most the given number of seconds.
-poll() {  # seconds command...
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
 }
 
 click() {  # x y

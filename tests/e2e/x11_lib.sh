@@ -1,5 +1,7 @@
 # Shared by the X11 end-to-end tests: a private Xvfb, and finding the gauge's window.
 
+source "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
+
 # The gauge's standard error, checked at the end of every test: an X error that no trap
 # expected, or a sanitizer's finding, is a bug.
 gauge_log=$PWD/gauge.err
@@ -48,15 +50,6 @@ window_geometry() {  # window
                            /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
 }
 
-# Runs a command until it succeeds, for at most the given number of seconds.
-poll() {  # seconds command...
-  local end=$(( SECONDS + $1 ))
-  shift
-  until "$@"; do
-    (( SECONDS < end )) || return 1
-    sleep 0.05
-  done
-}
 
 # Drags a window by dx, dy from the screen point px, py and checks that it ends where the
 # pointer is released. A window manager takes the move over a moment after the press and
