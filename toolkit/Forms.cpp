@@ -297,7 +297,7 @@ void TForm::EndRequest() {
   // open) only ends the program: the place is not saved twice.
   if (!FEnding) {
     FEnding = true;
-    Application->Dispatch([this] { Close(); });
+    TApplication::Dispatch([this] { Close(); });
   }
   Application->Terminate();
 }
