@@ -306,23 +306,6 @@ mx=$((wx + DragX)) my=$((wy + DragY))
 at=$(wait_place "$win" "$mx $my" 10) || fail "dragged by the title strip by $DragX,$DragY: window at ${at/ /,}, expected $mx,$my"
 echo "Wine: dragged by the title strip to $mx,$my"
 
-# ---- Top Most from the right-click menu: the same window moves to the top band, and its
-# shape is right at once (no window is replaced and shown as a full rectangle meanwhile)
-readonly MenuX=$((mx + 150)) MenuY=$((my + 92))
-menu_area() { import -window root -crop "60x15+$((MenuX + 2))+$((MenuY + 2))" +repage "$work/$1.png"; }
-menu_area menu-before
-differs() { menu_area menu-now && [[ $(compare -metric AE "$work/menu-before.png" "$work/menu-now.png" null: 2>&1) != 0 ]]; }
-same() { ! differs; }
-xdotool mousemove "$MenuX" "$MenuY" click 3
-poll 30 differs || fail "no popup menu opened at $MenuX,$MenuY"
-click $((MenuX + 30)) $((MenuY + 10))
-poll 30 same || fail "the popup menu stays open after its item was chosen"
-xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' ||
-  fail "after Top Most the gauge's window $win is gone or hidden: replaced"
-shoot check_art "$work/wine-topmost.png" "$mx" "$my" 0 ||
-  fail "right after Top Most the art or the outline is not as it should be (see $work/wine-topmost.png)"
-echo "Wine: Top Most on the same window, its outline kept"
-
 click $((mx + 8)) $((my + 8))
 wait_exit "$program" 30 || fail "the program did not end within 30 s of a click on the close mark"
 forget "$program"
@@ -368,8 +351,10 @@ until [[ $(wintool topmost) == topmost ]]; do
   sleep 0.3
 done
 read -r win3 _ _ < <(find_gauge 30) || fail "after Top Most, no ${WinW}x${WinH} window titled PULSEGRID"
+# The same window, not one made in its place; its shape right at once, with no retry.
+[[ "$win3" == "$win2" ]] || fail "after Top Most the gauge is a new window ($win3, was $win2)"
 at=$(wait_place "$win3" "$mx $my" 10) || fail "after Top Most the window is at ${at/ /,}, not at $mx,$my"
-shoot check_art "$work/wine-topmost.png" "$mx" "$my" 10 || fail "after Top Most the gauge is not drawn as it should be (see $work/wine-topmost.png)"
+shoot check_art "$work/wine-topmost.png" "$mx" "$my" 0 || fail "after Top Most the gauge is not drawn as it should be (see $work/wine-topmost.png)"
 echo "Wine: Top Most: topmost, still at $mx,$my with its outline and art"
 drag $((mx + 60)) $((my + 10)) -40 50
 tx=$((mx - 40)) ty=$((my + 50))
