@@ -43,14 +43,14 @@ start_screen() {  # WxH
 # Splits the screen into RandR monitors, each "[*]name WxH+X+Y", the first one on the screen's
 # output; * marks the primary one.
 set_monitors() {
-  local output=screen spec name geometry count
-  for spec in "$@"; do
-    name=${spec%% *} geometry=${spec#* }
+  local output=screen monitor name geometry count
+  for monitor in "$@"; do
+    name=${monitor%% *} geometry=${monitor#* }
     local w=${geometry%%x*} rest=${geometry#*x}
     local h=${rest%%+*} at=${rest#*+}
     # Millimetres do not matter here; 96 dpi.
     xrandr --setmonitor "$name" "$w/$(( w * 254 / 960 ))x$h/$(( h * 254 / 960 ))+$at" "$output" >/dev/null ||
-      fail "xrandr --setmonitor $spec"
+      fail "xrandr --setmonitor $monitor"
     output=none
   done
   count=$(xrandr --listmonitors | awk 'NR == 1 { print $2 }')
