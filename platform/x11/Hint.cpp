@@ -37,7 +37,7 @@ void THintWindow::Show(const std::string& text, int screenX, int screenY) {
     Hide();
     return;
   }
-  const TFont& font = FPlatform.UiFont();
+  const TXftFont& font = FPlatform.UiFont();
   FLines = SplitLines(text);
   int textWidth = 0;
   for (const auto& line : FLines) textWidth = std::max(textWidth, font.TextWidth(line));
@@ -72,7 +72,7 @@ void THintWindow::HandleEvent(XEvent& event) {
 }
 
 void THintWindow::Draw() {
-  const TFont& font = FPlatform.UiFont();
+  const TXftFont& font = FPlatform.UiFont();
   int y = PadY;
   for (const auto& line : FLines) {
     FDraw->DrawText(font, FInk, PadX, y, line);

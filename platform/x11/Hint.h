@@ -28,8 +28,8 @@ class THintWindow : public IEventSink {
   TX11Platform& FPlatform;
   TWindowHandle FHandle;
   std::unique_ptr<TTextDraw> FDraw;
-  TColor FBackground;
-  TColor FInk;
+  TXftColor FBackground;
+  TXftColor FInk;
   std::vector<std::string> FLines;
   int FWidth = 1, FHeight = 1;
   bool FShown = false;

@@ -35,7 +35,7 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
       FBlue(platform.Display(), 0x0063B1) {
   TDisplay& display = platform.Display();
   const TAtoms& atoms = display.Atoms();
-  const TFont& font = platform.UiFont();
+  const TXftFont& font = platform.UiFont();
 
   // Sized to the text: icon at the left, text beside it, the button in a footer below.
   int textWidth = 0;
@@ -150,7 +150,7 @@ void TMessageBox::HandleEvent(XEvent& event) {
 }
 
 void TMessageBox::Draw() {
-  const TFont& font = FPlatform.UiFont();
+  const TXftFont& font = FPlatform.UiFont();
   const int footerTop = FButton.Top - FooterPad;
   XSetForeground(FDisplay, FGc->Get(), FFooter.Pixel());
   XFillRectangle(FDisplay, FHandle.Get(), FGc->Get(), 0, footerTop, static_cast<unsigned>(FWidth),
@@ -208,7 +208,7 @@ void TMessageBox::DrawButton() {
   XSetForeground(FDisplay, gc, FButtonFocus.Pixel());
   XDrawRectangle(FDisplay, w, gc, b.Left, b.Top, static_cast<unsigned>(b.Width() - 1),
                  static_cast<unsigned>(b.Height() - 1));
-  const TFont& font = FPlatform.UiFont();
+  const TXftFont& font = FPlatform.UiFont();
   const char* caption = "OK";
   const int offset = FButtonDown ? 1 : 0;
   FDraw->DrawText(font, FInk, b.Left + (b.Width() - font.TextWidth(caption)) / 2 + offset,

@@ -38,7 +38,7 @@ class TMessageBox : public IEventSink {
   TWindowHandle FHandle;
   std::unique_ptr<TGc> FGc;
   std::unique_ptr<TTextDraw> FDraw;
-  TColor FWhite, FFooter, FInk, FButtonFace, FButtonEdge, FButtonFocus, FRed, FYellow, FBlue;
+  TXftColor FWhite, FFooter, FInk, FButtonFace, FButtonEdge, FButtonFocus, FRed, FYellow, FBlue;
   int FWidth = 0, FHeight = 0, FTextX = 0, FTextY = 0, FIconY = 0;
   TRect FButton;
   bool FButtonDown = false;

@@ -105,8 +105,8 @@ TDateSettings TX11Platform::DateSettings() { return posix::SystemDateSettings();
 
 IRegistryStore& TX11Platform::Registry() { return FRegistry; }
 
-const TFont& TX11Platform::UiFont() {
-  if (!FUiFont) FUiFont = std::make_unique<TFont>(FDisplay, UiFontPixels);
+const TXftFont& TX11Platform::UiFont() {
+  if (!FUiFont) FUiFont = std::make_unique<TXftFont>(FDisplay, UiFontPixels);
   return *FUiFont;
 }
 

@@ -16,7 +16,7 @@ constexpr int GrabTries = 25;
 constexpr uint32_t GrabRetryMs = 20;
 }
 
-TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY,
+TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY,
                        Time time)
     : FPlatform(platform),
       FDisplay(platform.Display().Get()),
@@ -28,7 +28,7 @@ TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& it
       FSeparator(platform.Display(), 0xD7D7D7),
       FTime(time) {
   TDisplay& display = platform.Display();
-  const TFont& font = platform.UiFont();
+  const TXftFont& font = platform.UiFont();
   int textWidth = 0, y = Border;
   for (const auto& item : FItems) {
     FTops.push_back(y);
@@ -61,7 +61,7 @@ TPopupMenu::TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& it
   platform.Loop().Register(FHandle.Get(), this);
 }
 
-TPopupMenu::~TPopupMenu() {
+TX11PopupMenu::~TX11PopupMenu() {
   if (FGrabRetry) FPlatform.Loop().KillTimer(FGrabRetry);
   FPlatform.Loop().Unregister(FHandle.Get());
   if (FPointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
@@ -72,7 +72,7 @@ TPopupMenu::~TPopupMenu() {
   XFlush(FDisplay);
 }
 
-int TPopupMenu::Run() {
+int TX11PopupMenu::Run() {
   if (FItems.empty()) return -1;
   XMapRaised(FDisplay, FHandle.Get());
   TLoop::TModalScope modal(FPlatform.Loop());
@@ -80,14 +80,14 @@ int TPopupMenu::Run() {
   return FChoice;
 }
 
-int TPopupMenu::ItemAt(int x, int y) const {
+int TX11PopupMenu::ItemAt(int x, int y) const {
   if (x < Border || x >= FWidth - Border) return -1;
   for (size_t i = 0; i < FItems.size(); ++i)
     if (y >= FTops[i] && y < FTops[i + 1]) return IsSeparator(FItems[i]) ? -1 : static_cast<int>(i);
   return -1;
 }
 
-void TPopupMenu::Highlight(int index) {
+void TX11PopupMenu::Highlight(int index) {
   if (index == FHighlighted) return;
   const int old = FHighlighted;
   FHighlighted = index;
@@ -95,7 +95,7 @@ void TPopupMenu::Highlight(int index) {
   if (index >= 0) DrawItem(index);
 }
 
-void TPopupMenu::Step(int direction) {
+void TX11PopupMenu::Step(int direction) {
   const int count = static_cast<int>(FItems.size());
   int index = FHighlighted;
   for (int tries = 0; tries < count; ++tries) {
@@ -107,12 +107,12 @@ void TPopupMenu::Step(int direction) {
   }
 }
 
-void TPopupMenu::Close(int choice) {
+void TX11PopupMenu::Close(int choice) {
   FChoice = choice;
   FClosed = true;
 }
 
-void TPopupMenu::Grab() {
+void TX11PopupMenu::Grab() {
   if (FGrabRetry) FPlatform.Loop().KillTimer(FGrabRetry);
   FGrabRetry = 0;
   // With the pointer grabbed to the menu, every click comes here, in menu coordinates,
@@ -132,7 +132,7 @@ void TPopupMenu::Grab() {
   FGrabRetry = FPlatform.Loop().SetTimer(GrabRetryMs, [this] { Grab(); });
 }
 
-void TPopupMenu::HandleEvent(XEvent& event) {
+void TX11PopupMenu::HandleEvent(XEvent& event) {
   switch (event.type) {
     case MapNotify:
       // Grabs need a viewable window.
@@ -177,14 +177,14 @@ void TPopupMenu::HandleEvent(XEvent& event) {
   }
 }
 
-void TPopupMenu::Draw() {
+void TX11PopupMenu::Draw() {
   XSetForeground(FDisplay, FGc->Get(), FEdge.Pixel());
   XDrawRectangle(FDisplay, FHandle.Get(), FGc->Get(), 0, 0, static_cast<unsigned>(FWidth - 1),
                  static_cast<unsigned>(FHeight - 1));
   for (size_t i = 0; i < FItems.size(); ++i) DrawItem(static_cast<int>(i));
 }
 
-void TPopupMenu::DrawItem(int index) {
+void TX11PopupMenu::DrawItem(int index) {
   const auto i = static_cast<size_t>(index);
   GC gc = FGc->Get();
   const int top = FTops[i], height = FTops[i + 1] - top, width = FWidth - 2 * Border;
@@ -203,7 +203,7 @@ void TX11Platform::ShowPopupMenu(const std::vector<TMenuEntry>& items, int scree
                                  std::function<void(int)> onChoose) {
   int choice;
   {
-    TPopupMenu menu(*this, items, screenX, screenY, FLoop.LastEventTime());
+    TX11PopupMenu menu(*this, items, screenX, screenY, FLoop.LastEventTime());
     choice = menu.Run();
   }
   // The menu is gone before the command runs, as the command may open a dialog.

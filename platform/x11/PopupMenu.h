@@ -14,13 +14,13 @@ class TX11Platform;
 
 // A popup menu at the pointer. It grabs the pointer and keyboard so that a click anywhere
 // else, or Escape, closes it.
-class TPopupMenu : public IEventSink {
+class TX11PopupMenu : public IEventSink {
  public:
   // `time` is the server time of the click that opens the menu.
-  TPopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY, Time time);
-  ~TPopupMenu() override;
-  TPopupMenu(const TPopupMenu&) = delete;
-  TPopupMenu& operator=(const TPopupMenu&) = delete;
+  TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY, Time time);
+  ~TX11PopupMenu() override;
+  TX11PopupMenu(const TX11PopupMenu&) = delete;
+  TX11PopupMenu& operator=(const TX11PopupMenu&) = delete;
 
   // The chosen index, or -1 when dismissed.
   int Run();
@@ -45,7 +45,7 @@ class TPopupMenu : public IEventSink {
   TWindowHandle FHandle;
   std::unique_ptr<TGc> FGc;
   std::unique_ptr<TTextDraw> FDraw;
-  TColor FFace, FEdge, FInk, FHighlight, FSeparator;
+  TXftColor FFace, FEdge, FInk, FHighlight, FSeparator;
   int FWidth = 0, FHeight = 0;
   int FHighlighted = -1;
   // The release of the click that opened the menu must not choose; a release counts once

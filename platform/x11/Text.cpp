@@ -7,7 +7,7 @@
 
 namespace plat::x11 {
 
-TFont::TFont(const TDisplay& display, double pixelSize) : FDisplay(display.Get()) {
+TXftFont::TXftFont(const TDisplay& display, double pixelSize) : FDisplay(display.Get()) {
   const TXftLibrary& xft = TXftLibrary::Get();
   // Families in order of preference; fontconfig substitutes the closest font it has.
   const std::string pattern = "IPAPGothic,sans:pixelsize=" + std::to_string(pixelSize);
@@ -16,16 +16,16 @@ TFont::TFont(const TDisplay& display, double pixelSize) : FDisplay(display.Get()
   if (!FFont) throw std::runtime_error("no font for dialog text");
 }
 
-TFont::~TFont() { TXftLibrary::Get().FontClose(FDisplay, FFont); }
+TXftFont::~TXftFont() { TXftLibrary::Get().FontClose(FDisplay, FFont); }
 
-int TFont::TextWidth(std::string_view utf8) const {
+int TXftFont::TextWidth(std::string_view utf8) const {
   XGlyphInfo extents{};
   TXftLibrary::Get().TextExtentsUtf8(FDisplay, FFont, reinterpret_cast<const FcChar8*>(utf8.data()),
                      static_cast<int>(utf8.size()), &extents);
   return extents.xOff;
 }
 
-TColor::TColor(const TDisplay& display, uint32_t rgb)
+TXftColor::TXftColor(const TDisplay& display, uint32_t rgb)
     : FDisplay(display.Get()), FVisual(display.VisualOf()), FColormap(display.ColormapOf()) {
   XRenderColor value{};
   value.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101);
@@ -35,7 +35,7 @@ TColor::TColor(const TDisplay& display, uint32_t rgb)
   TXftLibrary::Get().ColorAllocValue(FDisplay, FVisual, FColormap, &value, &FColor);
 }
 
-TColor::~TColor() { TXftLibrary::Get().ColorFree(FDisplay, FVisual, FColormap, &FColor); }
+TXftColor::~TXftColor() { TXftLibrary::Get().ColorFree(FDisplay, FVisual, FColormap, &FColor); }
 
 TTextDraw::TTextDraw(const TDisplay& display, ::Window window)
     : FDraw(TXftLibrary::Get().DrawCreate(display.Get(), window, display.VisualOf(), display.ColormapOf())) {}
@@ -44,7 +44,7 @@ TTextDraw::~TTextDraw() {
   if (FDraw) TXftLibrary::Get().DrawDestroy(FDraw);
 }
 
-void TTextDraw::DrawText(const TFont& font, const TColor& color, int x, int y, std::string_view utf8) {
+void TTextDraw::DrawText(const TXftFont& font, const TXftColor& color, int x, int y, std::string_view utf8) {
   if (!FDraw) return;
   TXftLibrary::Get().DrawStringUtf8(FDraw, color.Get(), font.Get(), x, y + font.Ascent(),
                     reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));

@@ -13,12 +13,12 @@ namespace plat::x11 {
 
 // The dialog font: a Japanese-capable face from fontconfig, so that the messages'
 // kanji and half-width katakana render as text, not boxes.
-class TFont {
+class TXftFont {
  public:
-  TFont(const TDisplay& display, double pixelSize);
-  ~TFont();
-  TFont(const TFont&) = delete;
-  TFont& operator=(const TFont&) = delete;
+  TXftFont(const TDisplay& display, double pixelSize);
+  ~TXftFont();
+  TXftFont(const TXftFont&) = delete;
+  TXftFont& operator=(const TXftFont&) = delete;
 
   XftFont* Get() const { return FFont; }
   int Ascent() const { return FFont->ascent; }
@@ -31,12 +31,12 @@ class TFont {
 };
 
 // A colour allocated for Xft drawing; Pixel() serves plain Xlib drawing too.
-class TColor {
+class TXftColor {
  public:
-  TColor(const TDisplay& display, uint32_t rgb);
-  ~TColor();
-  TColor(const TColor&) = delete;
-  TColor& operator=(const TColor&) = delete;
+  TXftColor(const TDisplay& display, uint32_t rgb);
+  ~TXftColor();
+  TXftColor(const TXftColor&) = delete;
+  TXftColor& operator=(const TXftColor&) = delete;
 
   const XftColor* Get() const { return &FColor; }
   unsigned long Pixel() const { return FColor.pixel; }
@@ -57,7 +57,7 @@ class TTextDraw {
   TTextDraw& operator=(const TTextDraw&) = delete;
 
   // Draws one line with its top at y.
-  void DrawText(const TFont& font, const TColor& color, int x, int y, std::string_view utf8);
+  void DrawText(const TXftFont& font, const TXftColor& color, int x, int y, std::string_view utf8);
 
  private:
   XftDraw* FDraw = nullptr;

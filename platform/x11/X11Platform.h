@@ -14,7 +14,7 @@
 
 namespace plat::x11 {
 
-class TFont;
+class TXftFont;
 class TX11Window;
 
 class TX11Platform : public TPlatform {
@@ -54,7 +54,7 @@ class TX11Platform : public TPlatform {
   TLoop& Loop() { return FLoop; }
   const std::string& Title() const { return FTitle; }
   // The font of dialogs, menus and hints, opened on first use.
-  const TFont& UiFont();
+  const TXftFont& UiFont();
   TX11Window* MainWindow() const { return FMainWindow; }
   void MainWindowGone(TX11Window* window);
 
@@ -68,7 +68,7 @@ class TX11Platform : public TPlatform {
   posix::TMemoryReader FMemory;
   posix::TProcessorReader FProcessor;
   posix::TFileRegistryStore FRegistry;
-  std::unique_ptr<TFont> FUiFont;
+  std::unique_ptr<TXftFont> FUiFont;
   std::string FTitle;
   TX11Window* FMainWindow = nullptr;
 };
