@@ -3,6 +3,8 @@
 #include "Forms.h"
 #include "Unit1.h"
 
+using toolkit::Application;
+
 int Project1() {
   Application->Initialize();
   Application->SetTitle("PULSEGRID");

@@ -8,6 +8,18 @@
 #include "Platform.h"
 #include "SysUtils.h"
 
+using toolkit::Application;
+using toolkit::Date;
+using toolkit::fsStayOnTop;
+using toolkit::IntToStr;
+using toolkit::mbLeft;
+using toolkit::RegisterUnitInitialization;
+using toolkit::ReleaseCapture;
+using toolkit::Screen;
+using toolkit::SRCCOPY;
+using toolkit::StrToDate;
+using toolkit::TFormatSettings;
+
 TForm1* Form1 = nullptr;
 int32_t MemLevel = 0;
 int32_t CpuLevel = 0;

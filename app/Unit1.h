@@ -12,6 +12,22 @@
 #include "Stopw.h"
 #include "ThdTimer.h"
 
+using toolkit::TButton;
+using toolkit::TCloseAction;
+using toolkit::TColor;
+using toolkit::TComponent;
+using toolkit::TForm;
+using toolkit::TImage;
+using toolkit::TLabel;
+using toolkit::TMenuItem;
+using toolkit::TMouseButton;
+using toolkit::TObject;
+using toolkit::TPopupMenu;
+using toolkit::TShape;
+using toolkit::TShiftState;
+using toolkit::TSpeedButton;
+using toolkit::TTimer;
+
 class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* owner);

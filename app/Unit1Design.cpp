@@ -3,6 +3,14 @@
 #include "Unit1.h"
 #include "pg_app_embedded.h"
 
+using toolkit::bsNone;
+using toolkit::clWhite;
+using toolkit::clWindowText;
+using toolkit::SetProgramIcon;
+using toolkit::SHIFTJIS_CHARSET;
+using toolkit::taCenter;
+using toolkit::tpLower;
+
 namespace {
 
 // Magenta marks the icon's transparent pixels.

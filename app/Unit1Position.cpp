@@ -5,6 +5,9 @@
 #include "Registry.h"
 #include "Unit1.h"
 
+using toolkit::Screen;
+using toolkit::TRegistry;
+
 namespace {
 
 constexpr const char* PositionKey = "\\Software\\tarnwick\\vessk";

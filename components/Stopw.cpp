@@ -3,6 +3,9 @@
 #include "Platform.h"
 #include "SysUtils.h"
 
+using toolkit::Format;
+using toolkit::opRemove;
+
 void TStopWatch::Start() {
   FFrozenElapsed = 0;
   FRunning = true;

@@ -7,6 +7,10 @@
 #include "Classes.h"
 #include "StdCtrls.h"
 
+using toolkit::TComponent;
+using toolkit::TLabel;
+using toolkit::TOperation;
+
 class TStopWatch : public TComponent {
  public:
   using TComponent::TComponent;

@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 
+using toolkit::TApplication;
+
 TTimerThread::TTimerThread(TCreateKey key, TThreadedTimer& owner)
     : TThread(key), FOwner(owner), FGate(plat::Platform().NewEvent(true, true)) {}
 

@@ -9,6 +9,12 @@
 #include "Classes.h"
 #include "Threads.h"
 
+using toolkit::TComponent;
+using toolkit::TNotifyEvent;
+using toolkit::TThread;
+using toolkit::TThreadPriority;
+using toolkit::tpNormal;
+
 class TThreadedTimer;
 
 class TTimerThread : public TThread {

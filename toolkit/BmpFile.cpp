@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace toolkit {
+
 namespace {
 
 constexpr uint32_t FileHeaderSize = 14;
@@ -131,3 +133,5 @@ std::vector<uint8_t> EncodeBmp8(int width, int height, const std::vector<uint8_t
   }
   return file;
 }
+
+}  // namespace toolkit

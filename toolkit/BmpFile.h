@@ -7,6 +7,8 @@
 
 #include "Platform.h"
 
+namespace toolkit {
+
 // Decodes an uncompressed bitmap of 8 (palette), 24 or 32 bits per pixel, stored bottom-up or
 // top-down. The data may come from anywhere: anything malformed, truncated or out of range gives
 // false and leaves out untouched. The alpha byte of 32-bit pictures is ignored.
@@ -17,3 +19,5 @@ bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out);
 // is written whole (biClrUsed = its size). Returns an empty vector when the arguments disagree.
 std::vector<uint8_t> EncodeBmp8(int width, int height, const std::vector<uint8_t>& indices,
                                 const std::vector<uint32_t>& palette);
+
+}  // namespace toolkit

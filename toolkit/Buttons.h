@@ -3,8 +3,12 @@
 
 #include "Controls.h"
 
+namespace toolkit {
+
 class TSpeedButton : public TGraphicControl {
  public:
   using TGraphicControl::TGraphicControl;
   void Paint(plat::TPixelBuffer& target, const plat::TRect& clip) override;
 };
+
+}  // namespace toolkit

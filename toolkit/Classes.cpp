@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace toolkit {
+
 TComponent::TComponent(TComponent* owner) {
   if (owner) owner->InsertComponent(this);
 }
@@ -36,3 +38,5 @@ void TComponent::DestroyComponents() {
     delete last;  // its destructor removes it from FComponents
   }
 }
+
+}  // namespace toolkit

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace toolkit {
+
 class TObject {
  public:
   virtual ~TObject() = default;
@@ -49,3 +51,5 @@ class TComponent : public TObject {
   int32_t FTag = 0;
   bool FDestroying = false;
 };
+
+}  // namespace toolkit

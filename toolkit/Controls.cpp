@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 
+namespace toolkit {
+
 TControl::~TControl() {
   if (FParent) FParent->RemoveControl(this);
 }
@@ -62,3 +64,5 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
 void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
 }
+
+}  // namespace toolkit

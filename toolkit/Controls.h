@@ -10,6 +10,8 @@
 #include "Graphics.h"
 #include "Platform.h"
 
+namespace toolkit {
+
 class TForm;
 
 using plat::TMouseButton;
@@ -86,3 +88,5 @@ class TGraphicControl : public TControl {
  public:
   using TControl::TControl;
 };
+
+}  // namespace toolkit

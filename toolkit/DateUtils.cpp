@@ -6,6 +6,8 @@
 #include "Platform.h"
 #include "SysUtils.h"
 
+namespace toolkit {
+
 namespace {
 
 bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
@@ -120,3 +122,5 @@ TDate StrToDate(const std::string& text) {
   const plat::TDateSettings user = plat::Platform().DateSettings();
   return StrToDate(text, TFormatSettings{user.DateSeparator, user.ShortDateFormat});
 }
+
+}  // namespace toolkit

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace toolkit {
+
 // Days since 30 December 1899, so that the difference of two dates is a count of days.
 using TDate = int32_t;
 
@@ -25,3 +27,5 @@ TDate Date();
 TDate StrToDate(const std::string& text, const TFormatSettings& settings);
 // The same, with the user's regional settings.
 TDate StrToDate(const std::string& text);
+
+}  // namespace toolkit

@@ -4,6 +4,8 @@
 
 #include "Forms.h"
 
+namespace toolkit {
+
 void TImage::LoadPicture(std::span<const unsigned char> bmp) {
   FPicture.LoadFromBmp(bmp);
   AdjustSize();
@@ -73,3 +75,5 @@ void TTimer::UpdateTimer() {
     if (FOnTimer) FOnTimer(this);
   });
 }
+
+}  // namespace toolkit

@@ -8,6 +8,8 @@
 #include "Controls.h"
 #include "Graphics.h"
 
+namespace toolkit {
+
 // An opaque picture shown at its own size from the top-left corner.
 class TImage : public TGraphicControl {
  public:
@@ -71,3 +73,5 @@ class TTimer : public TComponent {
   TNotifyEvent FOnTimer;
   uint32_t FTimerId = 0;
 };
+
+}  // namespace toolkit

@@ -7,6 +7,8 @@
 #include "Menus.h"
 #include "SysUtils.h"
 
+namespace toolkit {
+
 TApplication* Application = nullptr;
 TScreen* Screen = nullptr;
 
@@ -428,3 +430,16 @@ TApplicationScope::~TApplicationScope() {
   GCapture = nullptr;
   GClicked = nullptr;
 }
+
+int RunProgram(plat::TPlatform& platform, int (*entry)()) {
+  plat::SetPlatform(&platform);
+  int code = 0;
+  {
+    TApplicationScope scope;
+    code = entry();
+  }
+  plat::SetPlatform(nullptr);
+  return code;
+}
+
+}  // namespace toolkit

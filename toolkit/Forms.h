@@ -13,6 +13,8 @@
 #include "Graphics.h"
 #include "Platform.h"
 
+namespace toolkit {
+
 class TPopupMenu;
 
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -209,6 +211,9 @@ class TApplicationScope {
   TApplicationScope& operator=(const TApplicationScope&) = delete;
 };
 
+// Runs a program's entry on a platform, with a fresh application object for the run.
+int RunProgram(plat::TPlatform& platform, int (*entry)());
+
 // The program's icon: a bitmap in which one colour stands for transparent pixels.
 void SetProgramIcon(std::span<const unsigned char> bmp, uint32_t transparentPixel);
 
@@ -218,3 +223,5 @@ uint32_t StartTimer(uint32_t periodMs, std::function<void()> onTick);
 
 // A unit registers how its variables start; TApplicationScope runs these.
 void RegisterUnitInitialization(std::function<void()> init);
+
+}  // namespace toolkit

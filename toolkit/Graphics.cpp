@@ -5,6 +5,8 @@
 #include "BmpFile.h"
 #include "SysUtils.h"
 
+namespace toolkit {
+
 namespace {
 
 uint32_t SystemColorPixel(uint32_t index) {
@@ -86,3 +88,5 @@ void BitBlt(TBitmap& dest, int dx, int dy, int w, int h, const TBitmap& src, int
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) dest.Pixels().At(dx + x, dy + y) = src.Pixels().At(sx + x, sy + y);
 }
+
+}  // namespace toolkit

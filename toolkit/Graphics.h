@@ -8,6 +8,17 @@
 
 #include "Platform.h"
 
+// The system's Windows headers define these names as macros: set them aside while the toolkit
+// declares its own, so that one file may include both.
+#pragma push_macro("DEFAULT_CHARSET")
+#pragma push_macro("SHIFTJIS_CHARSET")
+#pragma push_macro("SRCCOPY")
+#undef DEFAULT_CHARSET
+#undef SHIFTJIS_CHARSET
+#undef SRCCOPY
+
+namespace toolkit {
+
 // $00BBGGRR; a top byte of $02 asks for the nearest palette entry on a palette display,
 // which we never have, so it is plain RGB. $80 marks a system colour.
 using TColor = uint32_t;
@@ -92,3 +103,9 @@ enum TCopyMode { SRCCOPY };
 
 // Copies a w x h block from src (sx, sy) to dest (dx, dy), clipped to both bitmaps.
 void BitBlt(TBitmap& dest, int dx, int dy, int w, int h, const TBitmap& src, int sx, int sy, TCopyMode mode);
+
+}  // namespace toolkit
+
+#pragma pop_macro("DEFAULT_CHARSET")
+#pragma pop_macro("SHIFTJIS_CHARSET")
+#pragma pop_macro("SRCCOPY")

@@ -4,6 +4,8 @@
 
 #include "Forms.h"
 
+namespace toolkit {
+
 void TMenuItem::Click() {
   if (OnClick) OnClick(this);
 }
@@ -30,3 +32,5 @@ void TPopupMenu::Notification(TComponent* component, TOperation operation) {
   TComponent::Notification(component, operation);
   if (operation == opRemove) std::erase(FItems, component);
 }
+
+}  // namespace toolkit

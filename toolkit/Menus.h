@@ -7,6 +7,8 @@
 
 #include "Classes.h"
 
+namespace toolkit {
+
 class TMenuItem : public TComponent {
  public:
   using TComponent::TComponent;
@@ -37,3 +39,5 @@ class TPopupMenu : public TComponent {
   // Expires with the menu, so that a late choice can tell it is gone.
   std::shared_ptr<TPopupMenu*> FSelf = std::make_shared<TPopupMenu*>(this);
 };
+
+}  // namespace toolkit

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace toolkit {
+
 namespace {
 
 // One string per glyph, from 0x20 to 0x7E: rows top-down separated by '/', '#' a set pixel.
@@ -179,3 +181,5 @@ void DrawPixelText(plat::TPixelBuffer& target, int x, int y, std::string_view te
     cx += glyph.Width + 1;
   }
 }
+
+}  // namespace toolkit

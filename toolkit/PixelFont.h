@@ -7,6 +7,8 @@
 
 #include "Platform.h"
 
+namespace toolkit {
+
 // Rows in one character cell. Capitals and digits use rows 0..6, lower case has its
 // x-height on rows 2..6, and rows 7..8 hold the descenders of g j p q y.
 constexpr int PixelFontHeight = 9;
@@ -21,3 +23,5 @@ int PixelTextWidth(std::string_view text);
 // 0x20..0x7E, UTF-8 sequences included, draw as '?', one per byte.
 void DrawPixelText(plat::TPixelBuffer& target, int x, int y, std::string_view text, uint32_t color,
                    const plat::TRect& clip);
+
+}  // namespace toolkit

@@ -3,6 +3,8 @@
 #include "Consts.h"
 #include "SysUtils.h"
 
+namespace toolkit {
+
 bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
   std::string path;
   if (!key.empty() && key.front() == '\\')
@@ -42,3 +44,5 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
   if (!FCurrentKey || !FCurrentKey->SetValue(name, REG_DWORD, data, sizeof data))
     throw ERegistryException(Format(SRegSetDataFailed, {name}));
 }
+
+}  // namespace toolkit

@@ -7,6 +7,23 @@
 
 #include "Platform.h"
 
+// The system's Windows headers define these names as macros: set them aside while the toolkit
+// declares its own, so that one file may include both.
+#pragma push_macro("REG_NONE")
+#pragma push_macro("REG_SZ")
+#pragma push_macro("REG_BINARY")
+#pragma push_macro("REG_DWORD")
+#pragma push_macro("REG_DWORD_BIG_ENDIAN")
+#pragma push_macro("HKEY_CURRENT_USER")
+#undef REG_NONE
+#undef REG_SZ
+#undef REG_BINARY
+#undef REG_DWORD
+#undef REG_DWORD_BIG_ENDIAN
+#undef HKEY_CURRENT_USER
+
+namespace toolkit {
+
 // Value types, with the numbers the system uses, so that every store passes them through.
 inline constexpr uint32_t REG_NONE = 0;
 inline constexpr uint32_t REG_SZ = 1;
@@ -45,3 +62,12 @@ class TRegistry {
   std::unique_ptr<plat::IRegistryKey> FCurrentKey;
   std::string FCurrentPath;
 };
+
+}  // namespace toolkit
+
+#pragma pop_macro("REG_NONE")
+#pragma pop_macro("REG_SZ")
+#pragma pop_macro("REG_BINARY")
+#pragma pop_macro("REG_DWORD")
+#pragma pop_macro("REG_DWORD_BIG_ENDIAN")
+#pragma pop_macro("HKEY_CURRENT_USER")

@@ -3,6 +3,8 @@
 #include "Forms.h"
 #include "PixelFont.h"
 
+namespace toolkit {
+
 TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
   FFont.OnChange = [this] { Invalidate(); };
 }
@@ -63,3 +65,5 @@ void TButton::Paint(plat::TPixelBuffer& target, const plat::TRect& clip) {
   DrawPixelText(target, r.Left + (r.Width() - PixelTextWidth(FCaption)) / 2,
                 r.Top + (r.Height() - PixelFontHeight) / 2, FCaption, 0x000000, clip);
 }
+
+}  // namespace toolkit

@@ -6,6 +6,8 @@
 #include "Controls.h"
 #include "Graphics.h"
 
+namespace toolkit {
+
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // A transparent text. With AutoSize it takes the size of its text and keeps its left edge.
@@ -58,3 +60,5 @@ class TButton : public TGraphicControl {
   bool FTabStop = true;
   TModalResult FModalResult = mrNone;
 };
+
+}  // namespace toolkit

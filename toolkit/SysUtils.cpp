@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace toolkit {
+
 std::string IntToStr(int64_t value) {
   char buf[24];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
@@ -59,3 +61,5 @@ uint32_t LastCodePoint(std::string_view text) {
   for (size_t i = start + 1; i < text.size(); ++i) cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
   return cp;
 }
+
+}  // namespace toolkit

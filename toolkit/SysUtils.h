@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace toolkit {
+
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : FMessage(std::move(message)) {}
@@ -51,3 +53,5 @@ std::string Format(std::string_view format, const std::vector<TFormatArg>& args)
 
 // The last character of a UTF-8 text as a code point, 0 for an empty text.
 uint32_t LastCodePoint(std::string_view text);
+
+}  // namespace toolkit

@@ -2,6 +2,8 @@
 
 #include "Forms.h"
 
+namespace toolkit {
+
 // One synchronised call, shared by the worker that waits for it and the closure posted to
 // the GUI thread, which may run after the thread object is gone.
 struct TThread::TSyncCall {
@@ -100,3 +102,5 @@ void TThread::SleepFor(uint32_t ms) {
   if (ms == 0 || FTerminated) return;
   FSleep->Wait(ms);
 }
+
+}  // namespace toolkit

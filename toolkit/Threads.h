@@ -10,6 +10,8 @@
 
 #include "Platform.h"
 
+namespace toolkit {
+
 using plat::TThreadPriority;
 using plat::tpHigher;
 using plat::tpHighest;
@@ -82,3 +84,5 @@ class TThread {
   std::mutex FLock;
   std::shared_ptr<TSyncCall> FPending;
 };
+
+}  // namespace toolkit

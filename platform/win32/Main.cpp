@@ -1,15 +1,15 @@
 #include <exception>
 #include <string>
 
+#include "Forms.h"
 #include "Project1.h"
-#include "RunProgram.h"
 #include "win32/Text.h"
 #include "win32/Win32Platform.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   try {
     plat::win32::TWin32Platform platform;
-    return RunProgram(platform, &Project1);
+    return toolkit::RunProgram(platform, &Project1);
   } catch (const std::exception& e) {
     // A GUI program has no console to write to.
     MessageBoxW(nullptr, plat::win32::Utf8ToWide(e.what()).c_str(), L"pulsegrid", MB_OK | MB_ICONSTOP);

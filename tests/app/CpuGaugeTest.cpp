@@ -3,6 +3,8 @@
 #include "ProgramRun.h"
 #include "Unit1.h"
 
+using toolkit::tpLower;
+
 namespace {
 
 int LitCpuSegments() {

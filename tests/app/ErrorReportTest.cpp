@@ -4,6 +4,9 @@
 #include "Registry.h"
 #include "Unit1.h"
 
+using toolkit::mbLeft;
+using toolkit::REG_SZ;
+
 namespace {
 
 const std::string Key = "Software\\tarnwick\\vessk";

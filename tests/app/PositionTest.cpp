@@ -6,6 +6,10 @@
 #include "Registry.h"
 #include "Unit1.h"
 
+using toolkit::mbLeft;
+using toolkit::REG_DWORD_BIG_ENDIAN;
+using toolkit::REG_SZ;
+
 namespace {
 
 const std::string Key = "Software\\tarnwick\\vessk";

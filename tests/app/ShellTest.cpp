@@ -3,6 +3,10 @@
 #include "ProgramRun.h"
 #include "Unit1.h"
 
+using toolkit::fsStayOnTop;
+using toolkit::mbLeft;
+using toolkit::mbRight;
+
 namespace {
 
 const std::string Key = "Software\\tarnwick\\vessk";

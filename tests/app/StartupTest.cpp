@@ -3,6 +3,10 @@
 #include "ProgramRun.h"
 #include "Unit1.h"
 
+using toolkit::bsNone;
+using toolkit::fsNormal;
+using toolkit::Screen;
+
 namespace {
 
 struct TPlaceCase {

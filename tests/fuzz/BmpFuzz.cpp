@@ -9,6 +9,9 @@
 #include "Graphics.h"
 #include "SysUtils.h"
 
+using toolkit::Exception;
+using toolkit::TBitmap;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TBitmap bitmap;
   bitmap.Pixels().Resize(1, 1);

@@ -11,6 +11,14 @@
 #include "HeadlessPlatform.h"
 #include "SysUtils.h"
 
+using toolkit::DecodeDate;
+using toolkit::EConvertError;
+using toolkit::EncodeDate;
+using toolkit::IsValidDate;
+using toolkit::StrToDate;
+using toolkit::TDate;
+using toolkit::TFormatSettings;
+
 namespace {
 
 std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }

@@ -20,6 +20,9 @@
 #include "posix/Memory.h"
 #include "posix/RegistryStore.h"
 
+using toolkit::mbLeft;
+using toolkit::TApplicationScope;
+
 namespace plat {
 void PrintTo(const TPoint& p, std::ostream* out) { *out << "(" << p.X << ", " << p.Y << ")"; }
 }  // namespace plat

@@ -12,6 +12,10 @@
 #include "Watchdog.h"
 #include "posix/Threads.h"
 
+using toolkit::TApplicationScope;
+using toolkit::TObject;
+using toolkit::tpLower;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -7,6 +7,8 @@
 #include "HeadlessPlatform.h"
 #include "Project1.h"
 
+using toolkit::TApplicationScope;
+
 class TProgramRun {
  public:
   TProgramRun() { plat::SetPlatform(&Platform); }

@@ -10,6 +10,8 @@
 
 #include "BmpFile.h"
 
+using toolkit::DecodeBmp;
+
 namespace {
 
 // The source tree: given by the build, or else found from this file's own path.

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+using toolkit::DecodeBmp;
+using toolkit::EncodeBmp8;
+
 namespace {
 
 void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) {

@@ -3,6 +3,13 @@
 #include "SysUtils.h"
 #include "ToolkitFixture.h"
 
+using toolkit::DecodeDate;
+using toolkit::EConvertError;
+using toolkit::EncodeDate;
+using toolkit::StrToDate;
+using toolkit::TDate;
+using toolkit::TFormatSettings;
+
 namespace {
 
 struct TDateCase {

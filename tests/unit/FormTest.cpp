@@ -7,6 +7,38 @@
 #include "SysUtils.h"
 #include "ToolkitFixture.h"
 
+using toolkit::Application;
+using toolkit::caNone;
+using toolkit::clBtnFace;
+using toolkit::ColorToPixel;
+using toolkit::EConvertError;
+using toolkit::EOutOfResources;
+using toolkit::ERegistryException;
+using toolkit::Exception;
+using toolkit::Format;
+using toolkit::mbLeft;
+using toolkit::mbRight;
+using toolkit::opRemove;
+using toolkit::ssLeft;
+using toolkit::ssRight;
+using toolkit::taCenter;
+using toolkit::TApplicationScope;
+using toolkit::TButton;
+using toolkit::TCloseAction;
+using toolkit::TColor;
+using toolkit::TComponent;
+using toolkit::TForm;
+using toolkit::TLabel;
+using toolkit::TMenuItem;
+using toolkit::TMouseButton;
+using toolkit::TObject;
+using toolkit::TOperation;
+using toolkit::TPopupMenu;
+using toolkit::TShape;
+using toolkit::TShiftState;
+using toolkit::TSpeedButton;
+using toolkit::TTimer;
+
 namespace {
 
 // A form whose creation handler runs three steps and fails in the second.

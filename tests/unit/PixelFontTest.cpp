@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+using toolkit::DrawPixelText;
+using toolkit::PixelFontHeight;
+using toolkit::PixelTextWidth;
+
 namespace {
 
 constexpr uint32_t Ink = 0xFFFFFF;

@@ -7,6 +7,13 @@
 #include "SysUtils.h"
 #include "ToolkitFixture.h"
 
+using toolkit::ERegistryException;
+using toolkit::REG_BINARY;
+using toolkit::REG_DWORD;
+using toolkit::REG_DWORD_BIG_ENDIAN;
+using toolkit::REG_SZ;
+using toolkit::TRegistry;
+
 namespace {
 
 constexpr const char* Key = "Software\\tarnwick\\vessk";

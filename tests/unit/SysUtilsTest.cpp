@@ -3,6 +3,12 @@
 #include "Forms.h"
 #include "SysUtils.h"
 
+using toolkit::EConvertError;
+using toolkit::ErrorBoxText;
+using toolkit::Format;
+using toolkit::IntToStr;
+using toolkit::TFormatArg;
+
 namespace {
 
 struct TFormatCase {

@@ -5,6 +5,10 @@
 #include "ToolkitFixture.h"
 #include "Watchdog.h"
 
+using toolkit::Exception;
+using toolkit::TObject;
+using toolkit::tpLower;
+
 namespace {
 
 // Records the virtual instants of its ticks, handler or not.

@@ -6,6 +6,8 @@
 #include "Forms.h"
 #include "HeadlessPlatform.h"
 
+using toolkit::TApplicationScope;
+
 class ToolkitTest : public ::testing::Test {
  protected:
   ToolkitTest() { plat::SetPlatform(&P); }

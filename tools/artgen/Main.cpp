@@ -14,6 +14,9 @@
 #include "PixelFont.h"
 #include "Skin.h"
 
+using toolkit::DrawPixelText;
+using toolkit::EncodeBmp8;
+
 namespace {
 
 // The pictures are shown on palette displays with one shared palette of this size.

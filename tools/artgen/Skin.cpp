@@ -5,6 +5,8 @@
 #include "Letters.h"
 #include "PixelFont.h"
 
+using toolkit::DrawPixelText;
+
 namespace {
 
 constexpr uint32_t Black = 0x000000;

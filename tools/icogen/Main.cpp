@@ -9,6 +9,8 @@
 #include "BmpFile.h"
 #include "IcoFile.h"
 
+using toolkit::DecodeBmp;
+
 namespace {
 constexpr uint32_t MaskColour = 0xFF00FF;
 // Bitmaps up to 48; the 256 one is PNG, as the shell expects at that size.

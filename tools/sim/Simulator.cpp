@@ -1,7 +1,7 @@
 #include "Simulator.h"
 
+#include "Forms.h"
 #include "Project1.h"
-#include "RunProgram.h"
 
 namespace sim {
 
@@ -20,7 +20,7 @@ TExitStatus TSimulator::Run(const TScript& script) {
 
 void TSimulator::StartProgram() {
   FPlatform.SetScript([this] { RunInsideProgram(); });
-  FRun.ExitCode = RunProgram(FPlatform, Project1);
+  FRun.ExitCode = toolkit::RunProgram(FPlatform, Project1);
   FRun.Ended = true;
 }
 
