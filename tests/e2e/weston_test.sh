@@ -11,9 +11,15 @@ cd "$work"
 
 source "$(dirname "$(realpath "$0")")/x11_lib.sh"
 command -v weston >/dev/null || fail "weston is not installed"
-gauge= weston=
+gauge= weston= xvfb=
 cleanup() {
-  for pid in "$gauge" "$weston" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
+  # The gauge ends first: weston's end takes XWayland and the gauge's window with it.
+  if [[ -n "$gauge" ]]; then
+    kill "$gauge" 2>/dev/null || true
+    gone() { ! kill -0 "$gauge" 2>/dev/null; }
+    poll 10 gone || true
+  fi
+  for pid in "$weston" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
@@ -34,47 +40,62 @@ poll 60 listening || fail "weston started no XWayland (see weston.log)"
 # Weston's output is a window on the outer display: input goes there.
 output_window() { xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1; }
 poll 30 output_window >/dev/null || fail "no weston window on $outer"
-read -r ox oy _ <<<"$(window_geometry "$(output_window)")"
+read -r ox oy ow oh <<<"$(window_geometry "$(output_window)")"
+# A point of the outer screen off weston's window.
+outside="$(( ox + ow + 10 )) $(( oy + 10 ))"
+(( ox + ow + 10 < 1280 )) || fail "weston's window leaves no room beside it"
 
 on_inner() { DISPLAY=$inner "$@"; }
 place_of() { on_inner window_geometry "$window" | awk '{print $1, $2}'; }
 
 start() {
-  DISPLAY=$inner "$program" 2>>"$work/pulsegrid.log" &
+  DISPLAY=$inner "$program" 2>>"$gauge_log" &
   gauge=$!
   window=$(on_inner find_window)
   drawn() { on_inner xwininfo -id "$window" | grep -q 'IsViewable'; }
   poll 30 drawn || fail "the window is not shown"
 }
 
+# Puts the pointer on the point x, y of weston's desktop and waits until XWayland has it there.
+# Weston's x11 backend learns where the pointer is only when it crosses into weston's window,
+# and follows it by relative motion after that. The crossing it gets when its window is mapped
+# under the pointer is sometimes lost; its pointer then sits at 0,0, on its own panel, however
+# the real one moves, and every press lands there. So the pointer leaves weston's window and
+# comes back at the point. XWayland learns of the pointer only from weston, once weston has it
+# over one of XWayland's windows: that is the sign that a press will reach the gauge.
+point_at() {  # x y
+  local end=$(( SECONDS + 60 ))
+  at() { [[ "$(on_inner xdotool getmouselocation)" == "x:$1 y:$2 "* ]]; }
+  while (( SECONDS < end )); do
+    # shellcheck disable=SC2086
+    xdotool mousemove $outside mousemove $(( ox + $1 )) $(( oy + $2 ))
+    poll 2 at "$1" "$2" && return 0
+  done
+  # Weston that never puts its pointer where the real one is cannot be driven: nothing here
+  # says anything of the program, so the check is skipped, not failed.
+  echo "SKIP: weston never took the pointer to $1,$2" >&2
+  exit 77
+}
+
 # Drags by the title strip with weston's pointer until XWayland has the window where the
 # pointer put it; sets $x, $y.
 drag() {  # dx dy
-  local x0 y0 px py tx ty
+  local x0 y0 tx ty want end
   read -r x0 y0 <<<"$(place_of)"
-  px=$(( ox + x0 + 60 )) py=$(( oy + y0 + 10 ))
-  tx=$(( px + $1 )) ty=$(( py + $2 ))
-  # A press that reaches weston before it has put the new window under the pointer moves
-  # nothing: press again, for up to a minute in all.
-  for _ in $(seq 6); do
-    xdotool mousemove "$px" "$py"
-    xdotool mousedown 1
-    for _ in $(seq 100); do
-      xdotool mousemove $(( tx - 1 )) "$ty" mousemove "$tx" "$ty"
-      read -r x y <<<"$(place_of)"
-      [[ "$x,$y" == "$(( x0 + $1 )),$(( y0 + $2 ))" ]] && break
-      sleep 0.05
-    done
-    xdotool mouseup 1
-    [[ "$x,$y" == "$x0,$y0" ]] || break
+  point_at $(( x0 + 60 )) $(( y0 + 10 ))
+  tx=$(( ox + x0 + 60 + $1 )) ty=$(( oy + y0 + 10 + $2 ))
+  want="$(( x0 + $1 )),$(( y0 + $2 ))" end=$(( SECONDS + 60 ))
+  xdotool mousedown 1
+  # Weston takes the move over a moment after the press and misses any motion before that:
+  # the pointer keeps nudging at the target until the window has followed.
+  while (( SECONDS < end )); do
+    xdotool mousemove $(( tx - 1 )) "$ty" mousemove "$tx" "$ty"
+    read -r x y <<<"$(place_of)"
+    [[ "$x,$y" == "$want" ]] && break
+    sleep 0.05
   done
-  # Known to happen with weston's x11 backend on a quiet machine: its move never starts from
-  # the synthetic press. That says nothing of the program, so the check is skipped, not failed.
-  if [[ "$x,$y" == "$x0,$y0" ]]; then
-    echo "SKIP: weston never started the move from the pointer's press" >&2
-    exit 77
-  fi
-  [[ "$x,$y" == "$(( x0 + $1 )),$(( y0 + $2 ))" ]] || fail "dragged from $x0,$y0 by $1,$2: at $x,$y"
+  xdotool mouseup 1
+  [[ "$x,$y" == "$want" ]] || fail "dragged from $x0,$y0 by $1,$2: at $x,$y"
   # Off the window, so that nothing after the drag tells the program where it is.
   xdotool mousemove $(( ox + 1000 )) $(( oy + 700 ))
 }
@@ -89,6 +110,7 @@ first="$x,$y"
 # Closed by its close mark after another drag.
 start
 drag 150 100
-xdotool mousemove $(( ox + x + 8 )) $(( oy + y + 8 )) click 1
+point_at $(( x + 8 )) $(( y + 8 ))
+xdotool click 1
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
 echo "ok: under weston with XWayland, saved where the window was dragged: $first when stopped, $x,$y when closed"
