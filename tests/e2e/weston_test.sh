@@ -40,7 +40,7 @@ poll 60 listening || fail "weston started no XWayland (see weston.log)"
 # Weston's output is a window on the outer display: input goes there.
 output_window() { xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1; }
 poll 30 output_window >/dev/null || fail "no weston window on $outer"
-read -r ox oy ow oh <<<"$(window_geometry "$(output_window)")"
+read -r ox oy ow _ <<<"$(window_geometry "$(output_window)")"
 # A point of the outer screen off weston's window.
 outside="$(( ox + ow + 10 )) $(( oy + 10 ))"
 (( ox + ow + 10 < 1280 )) || fail "weston's window leaves no room beside it"
