@@ -39,8 +39,10 @@ void TForm1::LoadPosition() {
 }
 
 bool TForm1::TitleStripOnAMonitor(int left, int top) const {
-  // In 64 bits: a saved place may be anywhere in the 32-bit range.
-  const int64_t right = int64_t{left} + Image6->Width(), bottom = int64_t{top} + Image6->Height();
+  // In 64 bits: a saved place may be anywhere in the 32-bit range. The strip on the screen is
+  // as large as the window's scale makes it.
+  const int64_t right = int64_t{left} + int64_t{Image6->Width()} * Scale();
+  const int64_t bottom = int64_t{top} + int64_t{Image6->Height()} * Scale();
   for (const plat::TMonitor& monitor : Screen->Monitors()) {
     const plat::TRect& m = monitor.Bounds;
     if (left < m.Right && right > m.Left && top < m.Bottom && bottom > m.Top) return true;

@@ -104,6 +104,14 @@ class IWindowEvents {
   virtual void EndRequest() = 0;
   // Draw the given rectangle now and present it (an expose, or after Invalidate).
   virtual void Paint(const TRect& rect) = 0;
+  // The window went to a monitor of another resolution: it is drawn at this whole scale from
+  // now on, with its top-left corner where the system suggests. Only the scaling layer
+  // (TScaledWindow) acts on it; the toolkit works in one scale and never sees it.
+  virtual void ScaleChanged(int scale, int left, int top) {
+    (void)scale;
+    (void)left;
+    (void)top;
+  }
 };
 
 class IWindow {
@@ -127,6 +135,9 @@ class IWindow {
   virtual void SetIcon(const TPixelBuffer& icon) = 0;
   // Tooltip at screen coordinates; an empty text hides it.
   virtual void ShowHint(const std::string& text, int screenX, int screenY) = 0;
+  // How many screen pixels across (and down) each of the window's own pixels takes: the
+  // display's whole scale for a native window, the chosen one for the scaling layer.
+  virtual int Scale() const { return 1; }
 };
 
 struct TMenuEntry {
@@ -213,6 +224,13 @@ class TPlatform {
   virtual TLocalDateTime Now() = 0;
   virtual TDateSettings DateSettings() = 0;
   virtual IRegistryStore& Registry() = 0;
+
+  // The scale the user chose for the window (1 .. MaxScale), or 0 for the display's own.
+  void SetChosenScale(int scale) { FChosenScale = scale; }
+  int ChosenScale() const { return FChosenScale; }
+
+ private:
+  int FChosenScale = 0;
 };
 
 // The platform this process runs on; set once at start by the entry point or a test.

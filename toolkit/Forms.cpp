@@ -126,6 +126,11 @@ bool TForm::InOutline(int x, int y) const {
   return !FOutline || std::any_of(FOutline->begin(), FOutline->end(), [&](const plat::TRect& r) { return r.Contains(x, y); });
 }
 
+plat::TPoint TForm::ClientToScreen(int x, int y) const {
+  const int scale = Scale();
+  return {FLeft + x * scale, FTop + y * scale};
+}
+
 void TForm::BeginMoveDrag() {
   HandleNeeded();
   // The system's move takes the left button's release, which may never reach us: the press
@@ -230,7 +235,10 @@ void TForm::MouseUp(TMouseButton button, int x, int y) {
     } else {
       if (control) control->MouseUp(button, FButtons, x - control->Left(), y - control->Top());
       // A right press keeps the pointer until its release, which may be off the window.
-      if (button == mbRight && FPopupMenu && InOutline(x, y)) FPopupMenu->Popup(FLeft + x, FTop + y);
+      if (button == mbRight && FPopupMenu && InOutline(x, y)) {
+        const plat::TPoint at = ClientToScreen(x, y);
+        FPopupMenu->Popup(at.X, at.Y);
+      }
     }
   });
 }
@@ -266,7 +274,8 @@ void TForm::HintTimerFired() {
     return;
   }
   // Below the pointer, as tooltips sit.
-  FWindow->ShowHint(FHintControl->Hint(), FLeft + FHintPoint.X, FTop + FHintPoint.Y + 20);
+  const plat::TPoint at = ClientToScreen(FHintPoint.X, FHintPoint.Y + 20);
+  FWindow->ShowHint(FHintControl->Hint(), at.X, at.Y);
   FHintShown = true;
   StartHintTimer(HintHidePause);
 }

@@ -74,6 +74,11 @@ class TForm : public TComponent, private plat::IWindowEvents {
   void SetOutline(const std::vector<plat::TPoint>& polygon);
   // Whether a point in window coordinates is on the window's shape (its rectangle until one is set).
   bool InOutline(int x, int y) const;
+  // How many screen pixels each of the form's pixels takes across and down; the form paints
+  // and handles the mouse in its own pixels, and only its place is in screen pixels.
+  int Scale() const { return FWindow ? FWindow->Scale() : 1; }
+  // A point of the form in screen coordinates.
+  plat::TPoint ClientToScreen(int x, int y) const;
   // Hands the window to the system's move until the left button is released.
   void BeginMoveDrag();
 

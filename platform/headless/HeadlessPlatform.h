@@ -62,6 +62,11 @@ class THeadlessPlatform : public plat::TPlatform {
   // One monitor of this size at the origin.
   void SetScreenSize(int width, int height) { FMonitors = {{{0, 0, width, height}, true}}; }
   void SetMonitors(std::vector<plat::TMonitor> monitors) { FMonitors = std::move(monitors); }
+  // The display's whole scale, as the window reads it when it is made (the user's choice,
+  // ChosenScale, overrides it). ChangeScale is the window taken to a monitor of another scale,
+  // with the system's suggested place.
+  void SetDisplayScale(int scale) { FDisplayScale = scale; }
+  void ChangeScale(int scale, int left, int top);
   void SetMemory(uint64_t total, uint64_t avail) { FMemory = {total, avail}; }
   // The share of processor time spent busy from now on, in percent; times accrue with the clock.
   void SetProcessorBusy(uint32_t percent);
@@ -182,6 +187,7 @@ class THeadlessPlatform : public plat::TPlatform {
   bool InsideWindow(int x, int y) const;
 
   std::vector<plat::TMonitor> FMonitors{{{0, 0, 1024, 768}, true}};
+  int FDisplayScale = 1;
   plat::TMemoryStatus FMemory{64ull << 20, 32ull << 20};
   // Busy time accrued up to FBusyClock, and the share since then.
   uint64_t FBusyBase = 0;
@@ -236,6 +242,7 @@ class THeadlessWindow : public plat::IWindow {
   void SetStayOnTop(bool onTop) override;
   void SetIcon(const plat::TPixelBuffer& icon) override { FIcon = icon; }
   void ShowHint(const std::string& text, int screenX, int screenY) override;
+  int Scale() const override { return FScale; }
 
   plat::TRect Bounds() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
   bool Visible() const { return FVisible; }
@@ -247,6 +254,8 @@ class THeadlessWindow : public plat::IWindow {
   const plat::TPixelBuffer& Frame() const { return FFrame; }
   uint64_t Presents() const { return FPresents; }
   const std::string& HintText() const { return FHint; }
+  // Where the last hint was shown, in screen coordinates.
+  plat::TPoint HintPlace() const { return FHintPlace; }
   const plat::TPixelBuffer& Icon() const { return FIcon; }
 
  private:
@@ -263,6 +272,8 @@ class THeadlessWindow : public plat::IWindow {
   plat::TPixelBuffer FIcon;
   uint64_t FPresents = 0;
   std::string FHint;
+  plat::TPoint FHintPlace;
+  int FScale = 1;
 };
 
 // 0x00RRGGBB pixels as an RGBA PNG; `opaque` (optional) says which pixels show. Empty on failure.

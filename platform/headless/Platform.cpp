@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "HeadlessPlatform.h"
+#include "ScaledWindow.h"
 
 namespace headless {
 
@@ -169,9 +170,12 @@ plat::TLocalDateTime THeadlessPlatform::Now() {
 }
 
 std::unique_ptr<plat::IWindow> THeadlessPlatform::CreateMainWindow(plat::IWindowEvents& events) {
-  auto window = std::make_unique<THeadlessWindow>(*this, events);
-  FWindow = window.get();
-  return window;
+  return std::make_unique<plat::TScaledWindow>(events, ChosenScale(), [this](plat::IWindowEvents& native) {
+    auto window = std::make_unique<THeadlessWindow>(*this, native);
+    window->FScale = FDisplayScale;
+    FWindow = window.get();
+    return window;
+  });
 }
 
 void THeadlessPlatform::WindowDestroyed(THeadlessWindow* window) {
@@ -362,6 +366,14 @@ void THeadlessPlatform::EndSession() {
   FlushPaint();
 }
 
+void THeadlessPlatform::ChangeScale(int scale, int left, int top) {
+  FDisplayScale = scale;
+  if (!FWindow) return;
+  FWindow->FScale = scale;
+  FWindow->FEvents.ScaleChanged(scale, left, top);
+  FlushPaint();
+}
+
 void THeadlessPlatform::RestoreApplication() { FMinimised = false; }
 
 // ---- window
@@ -392,9 +404,10 @@ void THeadlessWindow::SetOutline(const std::vector<plat::TPoint>& polygon) { FOu
 
 void THeadlessWindow::SetStayOnTop(bool onTop) { FStayOnTop = onTop; }
 
-void THeadlessWindow::ShowHint(const std::string& text, int, int) {
+void THeadlessWindow::ShowHint(const std::string& text, int screenX, int screenY) {
   if (FPlatform.FailHint && !text.empty()) throw std::runtime_error(*FPlatform.FailHint);
   FHint = text;
+  if (!text.empty()) FHintPlace = {screenX, screenY};
 }
 
 bool THeadlessWindow::InOutline(int x, int y) const {

@@ -1,3 +1,4 @@
+#include "ScaledWindow.h"
 #include "win32/Clock.h"
 #include "win32/Threads.h"
 #include "win32/System.h"
@@ -20,9 +21,11 @@ void TWin32Platform::SetApplicationTitle(const std::string& title) {
 }
 
 std::unique_ptr<IWindow> TWin32Platform::CreateMainWindow(IWindowEvents& events) {
-  auto window = std::make_unique<TWin32Window>(*this, events);
-  FMainWindow = window.get();
-  return window;
+  return std::make_unique<TScaledWindow>(events, ChosenScale(), [this](IWindowEvents& native) {
+    auto window = std::make_unique<TWin32Window>(*this, native);
+    FMainWindow = window.get();
+    return window;
+  });
 }
 
 void TWin32Platform::MainWindowGone(TWin32Window* window) {

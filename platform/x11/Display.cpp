@@ -1,10 +1,13 @@
 #include "x11/Display.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <array>
 #include <iterator>
 #include <utility>
@@ -152,6 +155,25 @@ void SendRootMessage(const TDisplay& display, ::Window window, Atom type, long l
   event.xclient.data.l[4] = l4;
   XSendEvent(display.Get(), display.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
+}
+
+double TDisplay::ResourceDpi() const {
+  // The desktop's settings live in the root window's RESOURCE_MANAGER, as xrdb leaves them.
+  const char* resources = XResourceManagerString(FDisplay);
+  if (!resources) return 0;
+  XrmInitialize();
+  XrmDatabase database = XrmGetStringDatabase(resources);
+  if (!database) return 0;
+  char* type = nullptr;
+  XrmValue value{};
+  double dpi = 0;
+  if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
+    // Read as C reads numbers, whatever the locale's decimal mark.
+    const char* text = value.addr;
+    if (std::from_chars(text, text + std::strlen(text), dpi).ec != std::errc()) dpi = 0;
+  }
+  XrmDestroyDatabase(database);
+  return dpi;
 }
 
 }  // namespace plat::x11

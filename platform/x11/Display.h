@@ -38,6 +38,9 @@ class TDisplay {
   // and configure requests. Asked each time, as WmSupports.
   bool WmRunning() const;
 
+  // The resolution the desktop asks fonts to be drawn at (the Xft.dpi resource), 0 when unset.
+  double ResourceDpi() const;
+
   // What to do when the connection to the server is lost (the session's X server ended, or a
   // client killed ours). It runs inside Xlib, which it must not return into: the process
   // ends after it, with the exit code it returns.

@@ -41,8 +41,9 @@ void THintWindow::Show(const std::string& text, int screenX, int screenY) {
   FLines = SplitLines(text);
   int textWidth = 0;
   for (const auto& line : FLines) textWidth = std::max(textWidth, font.TextWidth(line));
-  FWidth = textWidth + 2 * PadX;
-  FHeight = static_cast<int>(FLines.size()) * font.LineHeight() + 2 * PadY;
+  const int scale = FPlatform.UiScale();
+  FWidth = textWidth + 2 * PadX * scale;
+  FHeight = static_cast<int>(FLines.size()) * font.LineHeight() + 2 * PadY * scale;
   // Keep it on the screen, border included.
   const TPoint screen = FPlatform.RootSize();
   const int x = std::max(0, std::min(screenX, screen.X - FWidth - 2));
@@ -73,9 +74,10 @@ void THintWindow::HandleEvent(XEvent& event) {
 
 void THintWindow::Draw() {
   const TXftFont& font = FPlatform.UiFont();
-  int y = PadY;
+  const int scale = FPlatform.UiScale();
+  int y = PadY * scale;
   for (const auto& line : FLines) {
-    FDraw->DrawText(font, FInk, PadX, y, line);
+    FDraw->DrawText(font, FInk, PadX * scale, y, line);
     y += font.LineHeight();
   }
 }

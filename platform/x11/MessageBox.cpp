@@ -32,7 +32,8 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
       FButtonFocus(platform.Display(), 0x0078D7),
       FRed(platform.Display(), 0xE81123),
       FYellow(platform.Display(), 0xFFB900),
-      FBlue(platform.Display(), 0x0063B1) {
+      FBlue(platform.Display(), 0x0063B1),
+      FScale(platform.UiScale()) {
   TDisplay& display = platform.Display();
   const TAtoms& atoms = display.Atoms();
   const TXftFont& font = platform.UiFont();
@@ -41,14 +42,14 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
   int textWidth = 0;
   for (const auto& line : FLines) textWidth = std::max(textWidth, font.TextWidth(line));
   const int textHeight = static_cast<int>(FLines.size()) * font.LineHeight();
-  const int contentHeight = std::max(IconSize, textHeight);
-  FTextX = Margin + IconSize + IconGap;
-  FTextY = Margin + (contentHeight - textHeight) / 2;
-  FIconY = Margin + (contentHeight - IconSize) / 2;
-  FWidth = std::max({FTextX + textWidth + Margin + 8, ButtonWidth + 2 * FooterPad, MinWidth});
-  FHeight = Margin + contentHeight + Margin + ButtonHeight + 2 * FooterPad;
-  const int buttonLeft = FWidth - FooterPad - ButtonWidth, buttonTop = FHeight - FooterPad - ButtonHeight;
-  FButton = {buttonLeft, buttonTop, buttonLeft + ButtonWidth, buttonTop + ButtonHeight};
+  const int contentHeight = std::max(Px(IconSize), textHeight);
+  FTextX = Px(Margin) + Px(IconSize) + Px(IconGap);
+  FTextY = Px(Margin) + (contentHeight - textHeight) / 2;
+  FIconY = Px(Margin) + (contentHeight - Px(IconSize)) / 2;
+  FWidth = std::max({FTextX + textWidth + Px(Margin) + Px(8), Px(ButtonWidth) + 2 * Px(FooterPad), Px(MinWidth)});
+  FHeight = Px(Margin) + contentHeight + Px(Margin) + Px(ButtonHeight) + 2 * Px(FooterPad);
+  const int buttonLeft = FWidth - Px(FooterPad) - Px(ButtonWidth), buttonTop = FHeight - Px(FooterPad) - Px(ButtonHeight);
+  FButton = {buttonLeft, buttonTop, buttonLeft + Px(ButtonWidth), buttonTop + Px(ButtonHeight)};
 
   // In the middle of the primary monitor, not on the seam between two.
   TRect screen{0, 0, 0, 0};
@@ -151,11 +152,11 @@ void TMessageBox::HandleEvent(XEvent& event) {
 
 void TMessageBox::Draw() {
   const TXftFont& font = FPlatform.UiFont();
-  const int footerTop = FButton.Top - FooterPad;
+  const int footerTop = FButton.Top - Px(FooterPad);
   XSetForeground(FDisplay, FGc->Get(), FFooter.Pixel());
   XFillRectangle(FDisplay, FHandle.Get(), FGc->Get(), 0, footerTop, static_cast<unsigned>(FWidth),
                  static_cast<unsigned>(FHeight - footerTop));
-  DrawIcon(Margin, FIconY);
+  DrawIcon(Px(Margin), FIconY);
   int y = FTextY;
   for (const auto& line : FLines) {
     FDraw->DrawText(font, FInk, FTextX, y, line);
@@ -167,32 +168,32 @@ void TMessageBox::Draw() {
 void TMessageBox::DrawIcon(int x, int y) {
   GC gc = FGc->Get();
   const ::Window w = FHandle.Get();
-  XSetLineAttributes(FDisplay, gc, 3, LineSolid, CapButt, JoinMiter);
+  XSetLineAttributes(FDisplay, gc, UPx(3), LineSolid, CapButt, JoinMiter);
   switch (FIcon) {
     case miError:
       XSetForeground(FDisplay, gc, FRed.Pixel());
-      XFillArc(FDisplay, w, gc, x, y, IconSize, IconSize, 0, 360 * 64);
+      XFillArc(FDisplay, w, gc, x, y, UPx(IconSize), UPx(IconSize), 0, 360 * 64);
       XSetForeground(FDisplay, gc, FWhite.Pixel());
-      XDrawLine(FDisplay, w, gc, x + 10, y + 10, x + 21, y + 21);
-      XDrawLine(FDisplay, w, gc, x + 21, y + 10, x + 10, y + 21);
+      XDrawLine(FDisplay, w, gc, x + Px(10), y + Px(10), x + Px(21), y + Px(21));
+      XDrawLine(FDisplay, w, gc, x + Px(21), y + Px(10), x + Px(10), y + Px(21));
       break;
     case miWarning: {
-      XPoint triangle[] = {{static_cast<short>(x + 16), static_cast<short>(y + 1)},
-                           {static_cast<short>(x + 31), static_cast<short>(y + 29)},
-                           {static_cast<short>(x + 1), static_cast<short>(y + 29)}};
+      XPoint triangle[] = {{static_cast<short>(x + Px(16)), static_cast<short>(y + Px(1))},
+                           {static_cast<short>(x + Px(31)), static_cast<short>(y + Px(29))},
+                           {static_cast<short>(x + Px(1)), static_cast<short>(y + Px(29))}};
       XSetForeground(FDisplay, gc, FYellow.Pixel());
       XFillPolygon(FDisplay, w, gc, triangle, 3, Convex, CoordModeOrigin);
       XSetForeground(FDisplay, gc, FInk.Pixel());
-      XFillRectangle(FDisplay, w, gc, x + 15, y + 10, 3, 11);
-      XFillRectangle(FDisplay, w, gc, x + 15, y + 23, 3, 3);
+      XFillRectangle(FDisplay, w, gc, x + Px(15), y + Px(10), UPx(3), UPx(11));
+      XFillRectangle(FDisplay, w, gc, x + Px(15), y + Px(23), UPx(3), UPx(3));
       break;
     }
     case miInformation:
       XSetForeground(FDisplay, gc, FBlue.Pixel());
-      XFillArc(FDisplay, w, gc, x, y, IconSize, IconSize, 0, 360 * 64);
+      XFillArc(FDisplay, w, gc, x, y, UPx(IconSize), UPx(IconSize), 0, 360 * 64);
       XSetForeground(FDisplay, gc, FWhite.Pixel());
-      XFillRectangle(FDisplay, w, gc, x + 15, y + 7, 3, 3);
-      XFillRectangle(FDisplay, w, gc, x + 15, y + 12, 3, 13);
+      XFillRectangle(FDisplay, w, gc, x + Px(15), y + Px(7), UPx(3), UPx(3));
+      XFillRectangle(FDisplay, w, gc, x + Px(15), y + Px(12), UPx(3), UPx(13));
       break;
   }
   XSetLineAttributes(FDisplay, gc, 1, LineSolid, CapButt, JoinMiter);

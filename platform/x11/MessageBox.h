@@ -30,6 +30,9 @@ class TMessageBox : public IEventSink {
   void Draw();
   void DrawIcon(int x, int y);
   void DrawButton();
+  // Lengths of the 96-dpi layout at the gauge's scale, so that the box matches it.
+  int Px(int length) const { return length * FScale; }
+  unsigned UPx(int length) const { return static_cast<unsigned>(length * FScale); }
 
   TX11Platform& FPlatform;
   ::Display* FDisplay;
@@ -43,6 +46,7 @@ class TMessageBox : public IEventSink {
   TRect FButton;
   bool FButtonDown = false;
   bool FClosed = false;
+  int FScale;
 };
 
 }  // namespace plat::x11

@@ -5,6 +5,8 @@
 #include "posix/Clock.h"
 #include "posix/DateSettings.h"
 #include "posix/Threads.h"
+#include "Scale.h"
+#include "ScaledWindow.h"
 #include "x11/Monitors.h"
 #include "x11/Text.h"
 #include "x11/Window.h"
@@ -20,6 +22,7 @@ TX11Platform::TX11Platform() {
     if (FEndSignals.Take()) EndRequest();
   });
   FDisplay.SetOnLost([this] { return DisplayLost(); });
+  FDisplayScale = ScaleForDpi(FDisplay.ResourceDpi());
 }
 
 TX11Platform::~TX11Platform() {
@@ -34,9 +37,11 @@ void TX11Platform::SetApplicationTitle(const std::string& title) {
 }
 
 std::unique_ptr<IWindow> TX11Platform::CreateMainWindow(IWindowEvents& events) {
-  auto window = std::make_unique<TX11Window>(*this, events);
-  FMainWindow = window.get();
-  return window;
+  return std::make_unique<TScaledWindow>(events, ChosenScale(), [this](IWindowEvents& native) {
+    auto window = std::make_unique<TX11Window>(*this, native);
+    FMainWindow = window.get();
+    return window;
+  });
 }
 
 void TX11Platform::MainWindowGone(TX11Window* window) {
@@ -106,7 +111,7 @@ TDateSettings TX11Platform::DateSettings() { return posix::SystemDateSettings();
 IRegistryStore& TX11Platform::Registry() { return FRegistry; }
 
 const TXftFont& TX11Platform::UiFont() {
-  if (!FUiFont) FUiFont = std::make_unique<TXftFont>(FDisplay, UiFontPixels);
+  if (!FUiFont) FUiFont = std::make_unique<TXftFont>(FDisplay, UiFontPixels * UiScale());
   return *FUiFont;
 }
 

@@ -26,17 +26,18 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
       FInk(platform.Display(), 0x000000),
       FHighlight(platform.Display(), 0x91C9F7),
       FSeparator(platform.Display(), 0xD7D7D7),
-      FTime(time) {
+      FTime(time),
+      FScale(platform.UiScale()) {
   TDisplay& display = platform.Display();
   const TXftFont& font = platform.UiFont();
   int textWidth = 0, y = Border;
   for (const auto& item : FItems) {
     FTops.push_back(y);
-    y += IsSeparator(item) ? SeparatorHeight : font.LineHeight() + 2 * ItemPadY;
+    y += IsSeparator(item) ? Px(SeparatorHeight) : font.LineHeight() + 2 * Px(ItemPadY);
     textWidth = std::max(textWidth, font.TextWidth(item.Caption));
   }
   FTops.push_back(y);
-  FWidth = std::max(MinWidth, TextLeft + textWidth + TextRight + 2 * Border);
+  FWidth = std::max(Px(MinWidth), Px(TextLeft) + textWidth + Px(TextRight) + 2 * Border);
   FHeight = y + Border;
 
   // Open towards the inside of the screen, as menus do near its edges.
@@ -190,13 +191,13 @@ void TX11PopupMenu::DrawItem(int index) {
   const int top = FTops[i], height = FTops[i + 1] - top, width = FWidth - 2 * Border;
   if (IsSeparator(FItems[i])) {
     XSetForeground(FDisplay, gc, FSeparator.Pixel());
-    XDrawLine(FDisplay, FHandle.Get(), gc, Border + TextLeft - 4, top + height / 2, FWidth - Border - 2,
+    XDrawLine(FDisplay, FHandle.Get(), gc, Border + Px(TextLeft) - Px(4), top + height / 2, FWidth - Border - 2,
               top + height / 2);
     return;
   }
   XSetForeground(FDisplay, gc, index == FHighlighted ? FHighlight.Pixel() : FFace.Pixel());
   XFillRectangle(FDisplay, FHandle.Get(), gc, Border, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  FDraw->DrawText(FPlatform.UiFont(), FInk, Border + TextLeft, top + ItemPadY, FItems[i].Caption);
+  FDraw->DrawText(FPlatform.UiFont(), FInk, Border + Px(TextLeft), top + Px(ItemPadY), FItems[i].Caption);
 }
 
 void TX11Platform::ShowPopupMenu(const std::vector<TMenuEntry>& items, int screenX, int screenY,

@@ -37,6 +37,8 @@ class TX11PopupMenu : public IEventSink {
   void Grab();
   void Draw();
   void DrawItem(int index);
+  // Lengths of the 96-dpi layout at the gauge's scale, so that the menu matches it.
+  int Px(int length) const { return length * FScale; }
 
   TX11Platform& FPlatform;
   ::Display* FDisplay;
@@ -54,6 +56,7 @@ class TX11PopupMenu : public IEventSink {
   bool FClosed = false;
   int FChoice = -1;
   Time FTime;
+  int FScale;
   bool FPointerGrabbed = false;
   bool FKeyboardGrabbed = false;
   int FGrabTries = 0;

@@ -109,6 +109,8 @@ void TX11Window::EndRequest() {
   FEvents.EndRequest();
 }
 
+int TX11Window::Scale() const { return FPlatform ? FPlatform->DisplayScale() : 1; }
+
 void TX11Window::SetTitle(const std::string& title) {
   if (FPlatform) SetWindowTitle(FPlatform->Display(), FHandle.Get(), title);
 }

@@ -32,6 +32,7 @@ class TX11Window : public IWindow, public IEventSink {
   void SetStayOnTop(bool onTop) override;
   void SetIcon(const TPixelBuffer& icon) override;
   void ShowHint(const std::string& text, int screenX, int screenY) override;
+  int Scale() const override;
 
   void HandleEvent(XEvent& event) override;
   void Idle() override;

@@ -53,7 +53,11 @@ class TX11Platform : public TPlatform {
   TDisplay& Display() { return FDisplay; }
   TLoop& Loop() { return FLoop; }
   const std::string& Title() const { return FTitle; }
-  // The font of dialogs, menus and hints, opened on first use.
+  // The display's whole scale, from the resolution the desktop gives its fonts (Xft.dpi).
+  int DisplayScale() const { return FDisplayScale; }
+  // The scale the gauge is drawn at, which dialogs, menus and hints follow so that they match it.
+  int UiScale() const { return ChosenScale() ? ChosenScale() : FDisplayScale; }
+  // The font of dialogs, menus and hints, opened on first use, at the gauge's scale.
   const TXftFont& UiFont();
   TX11Window* MainWindow() const { return FMainWindow; }
   void MainWindowGone(TX11Window* window);
@@ -68,6 +72,7 @@ class TX11Platform : public TPlatform {
   posix::TMemoryReader FMemory;
   posix::TProcessorReader FProcessor;
   posix::TFileRegistryStore FRegistry;
+  int FDisplayScale = 1;
   std::unique_ptr<TXftFont> FUiFont;
   std::string FTitle;
   TX11Window* FMainWindow = nullptr;

@@ -23,6 +23,11 @@ struct TSetMonitors {
   std::vector<plat::TMonitor> Monitors;
 };
 
+// The display's whole scale: the window is that many times the form's size.
+struct TSetScale {
+  int Scale = 1;
+};
+
 struct TSetMemory {
   uint64_t Total = 0;
   uint64_t Avail = 0;
@@ -105,7 +110,7 @@ struct TExpect {
   std::string Value;
 };
 
-using TAction = std::variant<TSetScreen, TSetMonitors, TSetMemory, TSetCpuBusy, TSetLateness, TSetTimerGranularity,
+using TAction = std::variant<TSetScreen, TSetMonitors, TSetScale, TSetMemory, TSetCpuBusy, TSetLateness, TSetTimerGranularity,
                              TSetNow, TSetDateFormat, TSetRegistryDword, TSetRegistryString, TInjectFault, TStart,
                              TAdvance, TMouseInput, TChooseMenu, TCloseRequest, TRestore, TPrint, TSnapshot, TExpect>;
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "Scale.h"
 #include "StateReport.h"
 
 namespace sim {
@@ -150,6 +151,10 @@ TAction ParseAction(const std::string& verb, const TLineParser& p) {
     }
     return set;
   }
+  if (verb == "scale") {
+    p.ExpectArgs(1, "N");
+    return TSetScale{p.Number<int>(a[0], "scale", 1, plat::MaxScale)};
+  }
   if (verb == "memory") {
     p.ExpectArgs(2, "TOTAL AVAIL (bytes)");
     return TSetMemory{p.Number<uint64_t>(a[0], "total"), p.Number<uint64_t>(a[1], "available")};
@@ -239,6 +244,7 @@ TAction ParseAction(const std::string& verb, const TLineParser& p) {
 
 bool IsSetUpOnly(const TAction& action) {
   return std::holds_alternative<TSetScreen>(action) || std::holds_alternative<TSetMonitors>(action) ||
+         std::holds_alternative<TSetScale>(action) ||
          std::holds_alternative<TSetDateFormat>(action);
 }
 

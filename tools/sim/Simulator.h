@@ -28,6 +28,7 @@ class TSimulator {
 
   void Do(const TCommand&, const TSetScreen& a) { FPlatform.SetScreenSize(a.Width, a.Height); }
   void Do(const TCommand&, const TSetMonitors& a) { FPlatform.SetMonitors(a.Monitors); }
+  void Do(const TCommand&, const TSetScale& a) { FPlatform.SetDisplayScale(a.Scale); }
   void Do(const TCommand&, const TSetMemory& a) { FPlatform.SetMemory(a.Total, a.Avail); }
   void Do(const TCommand&, const TSetCpuBusy& a) { FPlatform.SetProcessorBusy(a.Percent); }
   void Do(const TCommand&, const TSetLateness& a) { FPlatform.SetWorkerLatency(a.Ms); }

@@ -15,6 +15,8 @@ Set-up (before start):
   monitors X,Y,W,H[*] ...       the monitors, the primary one marked with *, e.g.
                                 monitors 0,0,1920,1080* 1920,0,1280,1024
                                 (unmarked: the one at 0,0, else the first)
+  scale N                       the display's whole scale, 1 to 8: the window is N times
+                                the gauge's size; mouse positions are the window's pixels
   dateformat FORMAT SEP         short date format and separator, e.g. dateformat yyyy/MM/dd /
 Set-up (before or after start):
   memory TOTAL AVAIL            physical memory in bytes, read by the next ticks

@@ -1,0 +1,56 @@
+#include "Scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace plat {
+
+namespace {
+
+std::optional<int> ParseScale(const std::string& text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > MaxScale) return std::nullopt;
+  return value;
+}
+
+std::string Refusal(const std::string& source, const std::string& value) {
+  return source + " \"" + value + "\" refused: a scale is a whole number from 1 to " + std::to_string(MaxScale);
+}
+
+}  // namespace
+
+int ScaleForDpi(double dpi) {
+  if (!(dpi > 0)) return 1;
+  const double scale = std::ceil(dpi / 96.0 - 0.5);
+  return static_cast<int>(std::clamp(scale, 1.0, static_cast<double>(MaxScale)));
+}
+
+TScaleRequest ParseScaleRequest(const std::vector<std::string>& args, const char* environment) {
+  TScaleRequest request;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::optional<std::string> value;
+    if (args[i] == "--scale")
+      value = i + 1 < args.size() ? args[++i] : std::string();
+    else if (args[i].starts_with("--scale="))
+      value = args[i].substr(8);
+    if (!value) continue;
+    if (const std::optional<int> scale = ParseScale(*value))
+      request.Scale = *scale;
+    else
+      request.Refused.push_back(Refusal("--scale", *value));
+  }
+  if (request.Scale || !environment || !*environment) return request;
+  if (const std::optional<int> scale = ParseScale(environment))
+    request.Scale = *scale;
+  else
+    request.Refused.push_back(Refusal("PULSEGRID_SCALE", environment));
+  return request;
+}
+
+}  // namespace plat

@@ -1,0 +1,69 @@
+#include "ScaledWindow.h"
+
+#include "Enlarge.h"
+#include "Scale.h"
+
+namespace plat {
+
+TScaledWindow::TScaledWindow(IWindowEvents& events, int fixedScale, const TFactory& createNative)
+    : FEvents(events), FFixedScale(fixedScale), FNative(createNative(*this)) {
+  FScale = FFixedScale > 0 ? FFixedScale : FNative->Scale();
+  if (FScale < 1 || FScale > MaxScale) FScale = 1;
+}
+
+void TScaledWindow::SetBounds(int left, int top, int width, int height) {
+  FWidth = width;
+  FHeight = height;
+  if (FScale > 1) FBig.Resize(width * FScale, height * FScale);
+  FNative->SetBounds(left, top, width * FScale, height * FScale);
+}
+
+void TScaledWindow::Invalidate(const TRect& rect) { FNative->Invalidate(Enlarged(rect, FScale)); }
+
+void TScaledWindow::Validate(const TRect& rect) { FNative->Validate(Enlarged(rect, FScale)); }
+
+void TScaledWindow::Present(const TPixelBuffer& buffer, const TRect& rect) {
+  if (FScale == 1) {
+    FNative->Present(buffer, rect);
+    return;
+  }
+  const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});
+  if (area.Empty()) return;
+  if (FBig.Width < buffer.Width * FScale || FBig.Height < buffer.Height * FScale)
+    FBig.Resize(buffer.Width * FScale, buffer.Height * FScale);
+  EnlargeArea(buffer, area, FScale, FBig);
+  FNative->Present(FBig, Enlarged(area, FScale));
+}
+
+void TScaledWindow::SetOutline(const std::vector<TPoint>& polygon) {
+  FOutline = polygon;
+  FNative->SetOutline(Enlarged(polygon, FScale));
+}
+
+void TScaledWindow::MouseDown(TMouseButton button, int x, int y) {
+  FEvents.MouseDown(button, Reduced(x, FScale), Reduced(y, FScale));
+}
+
+void TScaledWindow::MouseUp(TMouseButton button, int x, int y) {
+  FEvents.MouseUp(button, Reduced(x, FScale), Reduced(y, FScale));
+}
+
+void TScaledWindow::MouseMove(int x, int y) { FEvents.MouseMove(Reduced(x, FScale), Reduced(y, FScale)); }
+
+void TScaledWindow::Paint(const TRect& rect) { FEvents.Paint(Reduced(rect, FScale)); }
+
+void TScaledWindow::ScaleChanged(int scale, int left, int top) {
+  if (FFixedScale > 0 || scale < 1 || scale > MaxScale) return;
+  const bool rescaled = scale != FScale;
+  FScale = scale;
+  FBig = {};
+  // The place first: the form's idea of where it is must hold before anything asks it.
+  FEvents.Moved(left, top);
+  SetBounds(left, top, FWidth, FHeight);
+  if (!rescaled) return;
+  if (!FOutline.empty()) FNative->SetOutline(Enlarged(FOutline, FScale));
+  // The old picture is the wrong size everywhere: all of it is painted again.
+  FNative->Invalidate({0, 0, FWidth * FScale, FHeight * FScale});
+}
+
+}  // namespace plat
