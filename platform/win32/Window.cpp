@@ -1,7 +1,9 @@
 #include "win32/Window.h"
 
+#include <cstring>
 #include <stdexcept>
 
+#include "Scale.h"
 #include "win32/Hint.h"
 #include "win32/Text.h"
 #include "win32/Win32Platform.h"
@@ -9,6 +11,27 @@
 namespace plat::win32 {
 
 namespace {
+
+#ifndef WM_DPICHANGED
+constexpr UINT WM_DPICHANGED = 0x02E0;
+#endif
+
+// The resolution of the monitor the window is on, where the system tells it per window
+// (Windows 10 and later); elsewhere the system's one resolution.
+UINT WindowDpi(HWND window) {
+  using TGetDpiForWindow = UINT(WINAPI*)(HWND);
+  static const TGetDpiForWindow getDpiForWindow = [] {
+    TGetDpiForWindow function = nullptr;
+    const FARPROC address = GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
+    static_assert(sizeof function == sizeof address);
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+  }();
+  if (getDpiForWindow && window)
+    if (const UINT dpi = getDpiForWindow(window)) return dpi;
+  TWindowDc screen(nullptr);
+  return screen.Get() ? static_cast<UINT>(GetDeviceCaps(screen.Get(), LOGPIXELSX)) : 96;
+}
 
 int LowSigned(LPARAM value) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(value))); }
 int HighSigned(LPARAM value) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(value))); }
@@ -42,6 +65,8 @@ HWND TWin32Window::CreateNative() {
   return CreateHandlerWindow(*this, wkForm, 0, WS_POPUP | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, title,
                              FLeft, FTop, FWidth, FHeight, owner);
 }
+
+int TWin32Window::Scale() const { return ScaleForDpi(WindowDpi(FHandle.Get())); }
 
 void TWin32Window::SetTitle(const std::string& title) {
   if (FHandle) SetWindowTextW(FHandle.Get(), Utf8ToWide(title).c_str());
@@ -192,6 +217,13 @@ LRESULT TWin32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_WINDOWPOSCHANGED:
       PositionChanged(*reinterpret_cast<const WINDOWPOS*>(lParam));
       return 0;
+    case WM_DPICHANGED: {
+      // Dragged onto a monitor of another resolution: the scaling layer resizes the window at
+      // the place the system suggests, at the whole scale of the new resolution.
+      const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+      FEvents.ScaleChanged(ScaleForDpi(HIWORD(wParam)), suggested.left, suggested.top);
+      return 0;
+    }
     case WM_CLOSE:
       // The toolkit decides; the window is never destroyed behind its back.
       FEvents.CloseRequest();

@@ -28,6 +28,7 @@ class TWin32Window : public IWindow, public IMessageHandler {
   void SetStayOnTop(bool onTop) override;
   void SetIcon(const TPixelBuffer& icon) override;
   void ShowHint(const std::string& text, int screenX, int screenY) override;
+  int Scale() const override;
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -9,6 +9,7 @@
 # program with exit code 0 and leave the new place in the registry, and the next start must
 # open there and end with code 0 on a close request from the X side. Another, dragged elsewhere and
 # ended with the session (wineboot --end-session), must end with code 0 and reopen where it was left.
+# At 192 dpi (LogPixels in the prefix) the window must be twice the size and crisp.
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
@@ -93,14 +94,15 @@ cc -O1 -o "$work/wm_delete" "$here/wm_delete.c" -lX11 || fail "cannot build the 
 
 # ---- helpers
 
-# The mapped window titled PULSEGRID with the gauge's size: prints "id x y", waiting up to $1 s.
-find_gauge() {
-  local deadline=$((SECONDS + $1)) id
+# The mapped window titled PULSEGRID with the gauge's size (or the one given): prints "id x y",
+# waiting up to $1 s.
+find_gauge() {  # seconds [width height]
+  local deadline=$((SECONDS + $1)) id want_w=${2:-$WinW} want_h=${3:-$WinH}
   while ((SECONDS < deadline)); do
     for id in $(xdotool search --onlyvisible --name PULSEGRID 2>/dev/null || true); do
       local X="" Y="" WIDTH="" HEIGHT=""
       eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')" || continue
-      if [[ "$WIDTH" == "$WinW" && "$HEIGHT" == "$WinH" ]]; then
+      if [[ "$WIDTH" == "$want_w" && "$HEIGHT" == "$want_h" ]]; then
         echo "$id $X $Y"
         return 0
       fi
@@ -422,6 +424,37 @@ for case in "abc|'l' のﾃﾞｰﾀ型が不正です." "abcd|'l' の取得に�
   close_saved "$win4" "$expect_x $expect_y" "with l = \"$data\""
   echo "Wine: l = \"$data\" (REG_SZ): the box says $want; the window opened at the default place and healed the values"
 done
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+
+# ---- at 192 dpi: the gauge at twice its size, every pixel a 2 x 2 block of one colour, and
+# halved it is the 1x gauge, art and outline included
+check_double() {  # shot x y
+  local shot=$1 x=$2 y=$3 diff
+  convert "$shot" -crop "$((2 * WinW))x$((2 * WinH))+$x+$y" +repage "$shot.big.png"
+  convert "$shot.big.png" -sample 50% "$shot.half.png"
+  convert "$shot.half.png" -sample 200% "$shot.doubled.png"
+  diff=$(compare -metric AE "$shot.big.png" "$shot.doubled.png" null: 2>&1) || true
+  [[ "$diff" == 0 ]] || { echo "2x: $diff pixels break their 2 x 2 blocks" >&2; return 1; }
+  check_art "$shot.half.png" 0 0
+}
+LC_ALL=C timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+  >>"$work/reg.log" 2>&1 || fail "cannot set LogPixels to 192 (see $work/reg.log)"
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+"$wine" "$exe" >"$work/wine-dpi.log" 2>&1 &
+program=$!
+pids+=("$program")
+read -r win6 dx dy < <(find_gauge 60 $((2 * WinW)) $((2 * WinH))) ||
+  fail "at 192 dpi, no $((2 * WinW))x$((2 * WinH)) window titled PULSEGRID appeared"
+[[ "$dx,$dy" == "$expect_x,$expect_y" ]] || fail "at 192 dpi the window is at $dx,$dy, not at $expect_x,$expect_y"
+set_backdrop || fail "cannot set the backdrop"
+shoot check_double "$work/wine-dpi.png" "$dx" "$dy" 10 || fail "at 192 dpi the gauge is not crisp at 2x (see $work/wine-dpi.png)"
+"$work/wm_delete" "$win6"
+wait_exit "$program" 30 || fail "at 192 dpi the program did not end within 30 s of the close request"
+forget "$program"
+[[ "$rc" == 0 ]] || fail "at 192 dpi the program ended with exit code $rc"
+echo "Wine: at 192 dpi the window is $((2 * WinW))x$((2 * WinH)) at $dx,$dy, crisp, the 1x art doubled"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the two Windows programs declare, read from the files as Windows reads them: every
-# resource in Japanese (1041); the manifest (asInvoker, Windows 7 to 11, Common Controls 6, DPI
-# aware); the icon in 16, 24, 32, 48 and 256 pixels, the 256 one as PNG; the version block with
+# resource in Japanese (1041); the manifest (asInvoker, Windows 7 to 11, Common Controls 6, DPI aware per
+# monitor); the icon in 16, 24, 32, 48 and 256 pixels, the 256 one as PNG; the version block with
 # its company and copyright; a GUI subsystem of version 6.0; the 32-bit one large-address-aware;
 # no symbols left in either. The Windows .zip made from them carries them as they are.
 #   windows_exe_test.sh <32-bit pulsegrid.exe> <64-bit pulsegrid.exe> <work dir> <WindowsZip.cmake>
@@ -40,6 +40,8 @@ check() {  # exe bits objdump
   [[ $manifest =~ name=\"Microsoft.Windows.Common-Controls\"\ version=\"6.0.0.0\" ]] ||
     fail "$bits-bit: the manifest does not ask for Common Controls 6"
   [[ $manifest =~ \<dpiAware[^\>]*\>true\</dpiAware\> ]] || fail "$bits-bit: the manifest does not declare dpiAware true"
+  [[ $manifest =~ \<dpiAwareness[^\>]*\>PerMonitorV2\</dpiAwareness\> ]] ||
+    fail "$bits-bit: the manifest does not declare PerMonitorV2 awareness"
 
   wrestool -x --type=group_icon "$exe" >"$dir/icon.ico"
   sizes=$(icotool -l "$dir/icon.ico" | sed -E 's/.*--width=([0-9]+) --height=([0-9]+) --bit-depth=([0-9]+).*/\1x\2x\3/' | tr '\n' ' ')
