@@ -24,12 +24,14 @@ void EnlargeArea(const TPixelBuffer& picture, const TRect& area, int factor, TPi
   const TRect r = IntersectRect(area, {0, 0, std::min(picture.Width, big.Width / factor),
                                        std::min(picture.Height, big.Height / factor)});
   if (r.Empty()) return;
+  const auto step = static_cast<size_t>(factor);
+  const size_t left = static_cast<size_t>(r.Left) * step, width = static_cast<size_t>(r.Width()) * step;
   for (int y = r.Top; y < r.Bottom; ++y) {
     const uint32_t* from = picture.Row(y) + r.Left;
-    uint32_t* first = big.Row(y * factor) + r.Left * factor;
-    for (int x = 0; x < r.Width(); ++x) std::fill_n(first + x * factor, factor, from[x]);
+    uint32_t* first = big.Row(y * factor) + left;
+    for (size_t x = 0; x < static_cast<size_t>(r.Width()); ++x) std::fill_n(first + x * step, step, from[x]);
     // The other rows of the square are copies of the first.
-    for (int k = 1; k < factor; ++k) std::copy_n(first, r.Width() * factor, big.Row(y * factor + k) + r.Left * factor);
+    for (int k = 1; k < factor; ++k) std::copy_n(first, width, big.Row(y * factor + k) + left);
   }
 }
 
