@@ -455,6 +455,15 @@ wait_exit "$program" 30 || fail "at 192 dpi the program did not end within 30 s 
 forget "$program"
 [[ "$rc" == 0 ]] || fail "at 192 dpi the program ended with exit code $rc"
 echo "Wine: at 192 dpi the window is $((2 * WinW))x$((2 * WinH)) at $dx,$dy, crisp, the 1x art doubled"
+# A scale asked for on the command line holds whatever the display's resolution.
+"$wine" "$exe" --scale 1 >"$work/wine-scale.log" 2>&1 &
+program=$!
+pids+=("$program")
+read -r win7 _ _ < <(find_gauge 60) || fail "at 192 dpi with --scale 1, no ${WinW}x${WinH} window titled PULSEGRID appeared"
+"$work/wm_delete" "$win7"
+wait_exit "$program" 30 || fail "with --scale 1 the program did not end within 30 s of the close request"
+forget "$program"
+echo "Wine: at 192 dpi, --scale 1 gives the ${WinW}x${WinH} window"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 
