@@ -15,8 +15,8 @@ cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/
 trap cleanup EXIT
 export XDG_CONFIG_HOME=$work/config
 
-"$program" &
-gauge=$!
+start_gauge
 read -r x y _ <<<"$(window_geometry "$(find_window)")"
 "$follow" "$x" "$y"
+check_gauge_log
 echo "ok"
