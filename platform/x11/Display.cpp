@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace plat::x11 {
 
@@ -48,7 +49,12 @@ void TDisplay::ConnectionLost(::Display*, void* data) {
 
 TDisplay::TDisplay() {
   FDisplay = XOpenDisplay(nullptr);
-  if (!FDisplay) throw std::runtime_error("cannot open the X display");
+  if (!FDisplay) {
+    // Say which one: an unset DISPLAY and a server that is not there need different remedies.
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) throw std::runtime_error("cannot open the X display: DISPLAY is not set");
+    throw std::runtime_error(std::string("cannot open the X display ") + XDisplayName(name));
+  }
   XSetErrorHandler(ReportError);
   XSetIOErrorHandler(ReportConnectionLost);
   XSetIOErrorExitHandler(FDisplay, ConnectionLost, this);

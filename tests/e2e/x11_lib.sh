@@ -41,7 +41,10 @@ find_window() {
     [[ -n "$window" ]] && { echo "$window"; return 0; }
     sleep 0.05
   done
-  fail "no window titled PULSEGRID"
+  # Say what the server was doing, for a start that went wrong on a busy machine.
+  local server="Xvfb on $DISPLAY answers"
+  xdpyinfo >/dev/null 2>&1 || server="Xvfb on $DISPLAY does not answer"
+  fail "no window titled PULSEGRID ($server; xvfb.log: $(tail -c 300 xvfb.log 2>/dev/null))"
 }
 
 # Prints "x y width height" of a window on the screen.
