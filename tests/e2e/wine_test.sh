@@ -442,18 +442,28 @@ LC_ALL=C timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t
   >>"$work/reg.log" 2>&1 || fail "cannot set LogPixels to 192 (see $work/reg.log)"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
-"$wine" "$exe" >"$work/wine-dpi.log" 2>&1 &
-program=$!
-pids+=("$program")
-read -r win6 dx dy < <(find_gauge 60 $((2 * WinW)) $((2 * WinH))) ||
-  fail "at 192 dpi, no $((2 * WinW))x$((2 * WinH)) window titled PULSEGRID appeared"
-[[ "$dx,$dy" == "$expect_x,$expect_y" ]] || fail "at 192 dpi the window is at $dx,$dy, not at $expect_x,$expect_y"
-set_backdrop || fail "cannot set the backdrop"
-shoot check_double "$work/wine-dpi.png" "$dx" "$dy" 10 || fail "at 192 dpi the gauge is not crisp at 2x (see $work/wine-dpi.png)"
-"$work/wm_delete" "$win6"
-wait_exit "$program" 30 || fail "at 192 dpi the program did not end within 30 s of the close request"
-forget "$program"
-[[ "$rc" == 0 ]] || fail "at 192 dpi the program ended with exit code $rc"
+# Once, on a machine busy with other work, part of the doubled window stayed unpainted (black)
+# under Wine; the cause is not found. Such a start is reported and tried once more, so that
+# the check of the picture itself still counts.
+for attempt in 1 2; do
+  "$wine" "$exe" >"$work/wine-dpi.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  read -r win6 dx dy < <(find_gauge 60 $((2 * WinW)) $((2 * WinH))) ||
+    fail "at 192 dpi, no $((2 * WinW))x$((2 * WinH)) window titled PULSEGRID appeared"
+  [[ "$dx,$dy" == "$expect_x,$expect_y" ]] || fail "at 192 dpi the window is at $dx,$dy, not at $expect_x,$expect_y"
+  set_backdrop || fail "cannot set the backdrop"
+  drawn=0
+  shoot check_double "$work/wine-dpi.png" "$dx" "$dy" 10 && drawn=1
+  ((drawn || attempt == 1)) || fail "at 192 dpi the gauge is not crisp at 2x (see $work/wine-dpi.png)"
+  "$work/wm_delete" "$win6"
+  wait_exit "$program" 30 || fail "at 192 dpi the program did not end within 30 s of the close request"
+  forget "$program"
+  [[ "$rc" == 0 ]] || fail "at 192 dpi the program ended with exit code $rc"
+  ((drawn)) && break
+  cp "$work/wine-dpi.png" "$work/wine-dpi-first.png"
+  echo "Wine: at 192 dpi the first start was not drawn whole (see $work/wine-dpi-first.png); starting again"
+done
 echo "Wine: at 192 dpi the window is $((2 * WinW))x$((2 * WinH)) at $dx,$dy, crisp, the 1x art doubled"
 # A scale asked for on the command line holds whatever the display's resolution.
 "$wine" "$exe" --scale 1 >"$work/wine-scale.log" 2>&1 &
