@@ -29,8 +29,7 @@ void TScaledWindow::Present(const TPixelBuffer& buffer, const TRect& rect) {
   }
   const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});
   if (area.Empty()) return;
-  if (FBig.Width < buffer.Width * FScale || FBig.Height < buffer.Height * FScale)
-    FBig.Resize(buffer.Width * FScale, buffer.Height * FScale);
+  // FBig is sized with the window (SetBounds); EnlargeArea keeps within it.
   EnlargeArea(buffer, area, FScale, FBig);
   FNative->Present(FBig, Enlarged(area, FScale));
 }

@@ -9,9 +9,7 @@ mkdir -p "$work"
 cd "$work"
 
 source "$(dirname "$(realpath "$0")")/x11_lib.sh"
-gauge=
-cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
-trap cleanup EXIT
+end_both_on_exit
 export XDG_CONFIG_HOME=$work/config
 rm -rf "$XDG_CONFIG_HOME"
 settings=$XDG_CONFIG_HOME/pulsegrid/registry.reg

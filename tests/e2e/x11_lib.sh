@@ -12,6 +12,14 @@ fail() {
   exit 1
 }
 
+# Ends the gauge and the server however the test ends; $gauge is cleared where a test has
+# already seen the gauge end.
+end_both_on_exit() {
+  gauge=
+  cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; true; }
+  trap cleanup EXIT
+}
+
 # Starts the program under test in the background; sets $gauge.
 start_gauge() {
   "$program" 2>>"$gauge_log" &

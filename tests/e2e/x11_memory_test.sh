@@ -10,9 +10,7 @@ cd "$work"
 
 source "$(dirname "$(realpath "$0")")/x11_lib.sh"
 start_xvfb 60
-gauge=
-cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
-trap cleanup EXIT
+end_both_on_exit
 export XDG_CONFIG_HOME=$work/config
 
 start_gauge

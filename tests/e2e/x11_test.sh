@@ -11,9 +11,7 @@ cd "$work"
 
 source "$(dirname "$(realpath "$0")")/x11_lib.sh"
 start_xvfb 0
-gauge=
-cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; kill "$xvfb" 2>/dev/null || true; }
-trap cleanup EXIT
+end_both_on_exit
 
 # A private config folder: the test never touches the user's saved position.
 export XDG_CONFIG_HOME=$work/config
