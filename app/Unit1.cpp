@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <algorithm>
-#include <cmath>
 
 #include "DateUtils.h"
 #include "Platform.h"
@@ -15,9 +14,11 @@ using toolkit::IntToStr;
 using toolkit::mbLeft;
 using toolkit::RegisterUnitInitialization;
 using toolkit::ReleaseCapture;
+using toolkit::RoundHalfEven;
 using toolkit::Screen;
 using toolkit::SRCCOPY;
 using toolkit::StrToDate;
+using toolkit::TDate;
 using toolkit::TFormatSettings;
 
 TForm1* Form1 = nullptr;
@@ -94,7 +95,7 @@ void TForm1::Timer1Timer(TObject*) {
   if (total > 0) {
     const long double free = static_cast<long double>(avail) / total * 100;
     const long double x = 20 - free * 0.05L * 4;
-    MemLevel = static_cast<int32_t>(std::nearbyint(x));
+    MemLevel = static_cast<int32_t>(RoundHalfEven(x));
     MemLevelRead = true;
   }
   // Whole millions up to a thousand millions, then whole thousands of millions.
@@ -107,14 +108,23 @@ void TForm1::Button1Click(TObject*) {
   // The greeting's dates are written year/month/day and are read that way, whatever the
   // user's regional settings.
   static const TFormatSettings WrittenAs{'/', "yy/MM/dd"};
-  int32_t dayCount = StrToDate("97/12/25", WrittenAs) - Date();
-  if (dayCount < 0) dayCount = StrToDate("98/12/25", WrittenAs) - Date();
+  // They are read in today's year and century, so they change only when the day does: read
+  // once a day rather than on every tick.
+  const TDate today = Date();
+  if (today != FGreetingDatesOf) {
+    FChristmas97 = StrToDate("97/12/25", WrittenAs);
+    FChristmas98 = StrToDate("98/12/25", WrittenAs);
+    FChristmasEve = StrToDate("12/24", WrittenAs);
+    FGreetingDatesOf = today;
+  }
+  int32_t dayCount = FChristmas97 - today;
+  if (dayCount < 0) dayCount = FChristmas98 - today;
   if (dayCount == 1) {
     Image5->SetVisible(true);
     Timer2->SetEnabled(true);
   }
   // Every Christmas Eve, not only those of the two target years.
-  if (StrToDate("12/24", WrittenAs) == Date()) {
+  if (FChristmasEve == today) {
     Image5->SetVisible(true);
     Timer2->SetEnabled(true);
   }
@@ -176,7 +186,7 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
   // late (as a whole-millisecond count shows it): that much is the clock, not load.
   const int64_t grainMs = (static_cast<int64_t>(plat::Platform().WaitGrainUs()) + 999) / 1000;
   if (d > 0 && d <= grainMs) d = 0;
-  long double percentage = std::nearbyint(d * (1.0L / 60) * 100);
+  long double percentage = RoundHalfEven(d * (1.0L / 60) * 100);
   // A low-priority thread wakes late only when every processor is starved, and on some
   // systems hardly ever: the share of time the system counts as busy is read as well.
   if (measured) {
@@ -184,13 +194,13 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
     if (now.Total > FCpuTimesAtStart.Total && now.Busy >= FCpuTimesAtStart.Busy) {
       const long double busy = static_cast<long double>(now.Busy - FCpuTimesAtStart.Busy) /
                                static_cast<long double>(now.Total - FCpuTimesAtStart.Total) * 100;
-      percentage = std::max(percentage, std::nearbyint(busy));
+      percentage = std::max(percentage, RoundHalfEven(busy));
     }
   }
   // A span too long for the 32-bit figure, or one so long that the signed millisecond count
   // wrapped, is a full load.
   if (percentage > 100 || percentage < INT32_MIN) percentage = 100;
-  CpuLevel = static_cast<int32_t>(std::nearbyint(percentage * 0.05L * 4));
+  CpuLevel = static_cast<int32_t>(RoundHalfEven(percentage * 0.05L * 4));
   // The first tick finds a stopwatch that never ran: that is no reading.
   if (measured) CpuLevelRead = true;
   SpeedButton1->Click();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "Buttons.h"
+#include "DateUtils.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "Menus.h"
@@ -92,6 +93,11 @@ class TForm1 : public TForm {
   // Processor times when the stopwatch started, to set the busy share beside the lateness.
   plat::TProcessorTimes FCpuTimesAtStart;
   std::array<TShape*, 20> FMemBar{};
+  // The greeting's dates as read on the day FGreetingDatesOf (0: not read yet).
+  toolkit::TDate FGreetingDatesOf = 0;
+  toolkit::TDate FChristmas97 = 0;
+  toolkit::TDate FChristmas98 = 0;
+  toolkit::TDate FChristmasEve = 0;
 };
 
 extern TForm1* Form1;

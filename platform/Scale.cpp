@@ -31,6 +31,22 @@ int ScaleForDpi(double dpi) {
   return static_cast<int>(std::clamp(scale, 1.0, static_cast<double>(MaxScale)));
 }
 
+double ParseDpi(std::string_view text) {
+  double whole = 0;
+  size_t i = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) whole = whole * 10 + (text[i] - '0');
+  if (i == 0) return 0;
+  if (i == text.size()) return whole;
+  if (text[i] != '.') return 0;
+  double fraction = 0;
+  double unit = 1;
+  for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    unit /= 10;
+    fraction += (text[i] - '0') * unit;
+  }
+  return i == text.size() ? whole + fraction : 0;
+}
+
 TScaleRequest ParseScaleRequest(const std::vector<std::string>& args, const char* environment) {
   TScaleRequest request;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -11,6 +12,12 @@ constexpr int MaxScale = 8;
 // dpi / 96 to the nearest whole number, halves rounded down (144 dpi stays 1×: a blurred
 // one-and-a-half is what whole scales avoid), kept within 1 .. MaxScale.
 int ScaleForDpi(double dpi);
+
+// A resolution as the desktop's settings write it ("96", "192", "120.5"): digits with an
+// optional fraction, read alike in every locale. 0 for anything else, which means "not set".
+// Done by hand: the library's floating-point parser alone would load the maths library into
+// the gauge's every run.
+double ParseDpi(std::string_view text);
 
 // A scale the user asked for: `--scale N` or `--scale=N` on the command line, else
 // PULSEGRID_SCALE. Scale is 0 when neither gives one, and the display's counts; every value

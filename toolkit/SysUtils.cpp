@@ -10,6 +10,21 @@ std::string IntToStr(int64_t value) {
   return std::string(buf, end);
 }
 
+long double RoundHalfEven(long double value) {
+  // From 2^63 up every value is whole in any of the processor's precisions; NaN goes through.
+  constexpr long double Whole = 9223372036854775808.0L;
+  if (!(value > -Whole && value < Whole)) return value;
+  const auto truncated = static_cast<int64_t>(value);
+  const long double fraction = value - static_cast<long double>(truncated);  // exact
+  int64_t rounded = truncated;
+  if (fraction > 0.5L || (fraction == 0.5L && truncated % 2 != 0))
+    ++rounded;
+  else if (fraction < -0.5L || (fraction == -0.5L && truncated % 2 != 0))
+    --rounded;
+  if (rounded == 0) return value < 0 ? -0.0L : 0.0L;
+  return static_cast<long double>(rounded);
+}
+
 std::string Format(std::string_view format, const std::vector<TFormatArg>& args) {
   std::string out;
   size_t next = 0;

@@ -34,6 +34,11 @@ class EOutOfResources : public Exception {
 
 std::string IntToStr(int64_t value);
 
+// To the nearest whole number, a half to the even one: what the processor's default rounding
+// gives, and the same in every precision the processor may be set to. Written here, as the
+// maths library would otherwise be loaded into every run of the gauge for this alone.
+long double RoundHalfEven(long double value);
+
 // One Format argument: an integer or a text.
 struct TFormatArg {
   TFormatArg(int64_t v) : IsText(false), Int(v) {}

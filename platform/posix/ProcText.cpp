@@ -12,7 +12,7 @@ std::optional<uint64_t> ParseUnsigned(std::string_view& text) {
   constexpr uint64_t Max = std::numeric_limits<uint64_t>::max();
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     const unsigned digit = static_cast<unsigned>(text[i] - '0');
-    if (value > (Max - digit) / 10) return std::nullopt;
+    if (value > Max / 10 || (value == Max / 10 && digit > Max % 10)) return std::nullopt;
     value = value * 10 + digit;
   }
   if (i == first) return std::nullopt;

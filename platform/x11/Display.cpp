@@ -6,7 +6,6 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <array>
 #include <iterator>
@@ -15,6 +14,8 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+
+#include "Scale.h"
 
 namespace plat::x11 {
 
@@ -174,9 +175,7 @@ double TDisplay::ResourceDpi() const {
   XrmValue value{};
   double dpi = 0;
   if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr) {
-    // Read as C reads numbers, whatever the locale's decimal mark.
-    const char* text = value.addr;
-    if (std::from_chars(text, text + std::strlen(text), dpi).ec != std::errc()) dpi = 0;
+    dpi = ParseDpi(value.addr);
   }
   XrmDestroyDatabase(database);
   return dpi;

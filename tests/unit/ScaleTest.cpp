@@ -14,6 +14,16 @@ TEST(Scale, TheDisplaysResolutionGivesTheNearestWholeScaleHalvesDown) {
   for (const auto& c : cases) EXPECT_EQ(plat::ScaleForDpi(c.Dpi), c.Scale) << c.Dpi;
 }
 
+TEST(Scale, TheDesktopsResolutionSettingIsReadAsWrittenOrNotAtAll) {
+  const struct {
+    const char* Text;
+    double Dpi;
+  } cases[] = {{"96", 96},   {"192", 192}, {"120.5", 120.5}, {"144.", 144}, {"0", 0},    {"", 0},
+               {".5", 0},    {"96,0", 0},  {"-96", 0},       {"96 ", 0},    {"1e3", 0},  {"abc", 0},
+               {"192.0", 192}, {"168.25", 168.25}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(plat::ParseDpi(c.Text), c.Dpi) << '"' << c.Text << '"';
+}
+
 TEST(Scale, TheCommandLineOverTheEnvironmentAndRefusedValuesSaySo) {
   const struct {
     std::vector<std::string> Args;

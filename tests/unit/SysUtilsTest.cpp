@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
 #include "Forms.h"
 #include "SysUtils.h"
 
@@ -7,9 +11,29 @@ using toolkit::EConvertError;
 using toolkit::ErrorBoxText;
 using toolkit::Format;
 using toolkit::IntToStr;
+using toolkit::RoundHalfEven;
 using toolkit::TFormatArg;
 
 namespace {
+
+// The processor's own rounding (nearbyint in the default mode) is the reference.
+TEST(RoundHalfEven, RoundsAsTheProcessorDoes) {
+  ASSERT_EQ(std::fegetround(), FE_TONEAREST);
+  std::vector<long double> values = {0.5L, 1.5L, 2.5L, -0.5L, -1.5L, -2.5L, 0.4999999999L, 0.5000000001L,
+                                     99.5L, 100.5L, 1e18L + 0.5L, 4611686018427387904.5L,
+                                     9223372036854775807.0L, 9223372036854775808.0L, -9223372036854775808.0L,
+                                     1e30L, -1e30L};
+  for (int k = -2000; k <= 2000; ++k) values.push_back(k / 8.0L);
+  for (int k = -300; k <= 300; ++k) values.push_back(k * 0.05L * 4 + k / 60.0L);
+  for (long double v : values) {
+    const long double want = std::nearbyint(v);
+    const long double got = RoundHalfEven(v);
+    EXPECT_EQ(got, want) << static_cast<double>(v);
+    EXPECT_EQ(std::signbit(got), std::signbit(want)) << static_cast<double>(v);
+  }
+  EXPECT_TRUE(std::isnan(RoundHalfEven(std::numeric_limits<long double>::quiet_NaN())));
+  EXPECT_EQ(RoundHalfEven(std::numeric_limits<long double>::infinity()), std::numeric_limits<long double>::infinity());
+}
 
 struct TFormatCase {
   const char* Format;
