@@ -5,12 +5,27 @@
  *   tickfloor 10     woken every 10 ms
  *   tickfloor grid   woken on each tick of a 64 Hz grid of the monotonic clock, waiting as
  *                    the gauge's loop does (poll, rounded up to whole milliseconds)
+ *   tickfloor gauge  the gauge's own wake-ups and nothing else: the grid loop above, which
+ *                    also watches its X connection and a wake-up descriptor, and a worker at
+ *                    nice 5 that sleeps 200 ms, hands a tick to the loop and waits until the
+ *                    loop has taken it (the processor gauge's round trip)
+ *   tickfloor gauge meminfo
+ *                    the same, and each grid tick also reads /proc/meminfo once (one pread on
+ *                    a descriptor kept open), as the memory gauge must: the least the gauge's
+ *                    ticks can cost
  */
+#define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 static unsigned long long now_us(void) {
   struct timespec ts;
@@ -18,8 +33,41 @@ static unsigned long long now_us(void) {
   return (unsigned long long)ts.tv_sec * 1000000ULL + (unsigned long long)ts.tv_nsec / 1000ULL;
 }
 
+static int wake_fd;
+static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t changed;
+static int handed, taken;
+
+static void* worker(void* unused) {
+  (void)unused;
+  setpriority(PRIO_PROCESS, (id_t)gettid(), 5);
+  for (;;) {
+    struct timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += 200 * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+      until.tv_sec += 1;
+      until.tv_nsec -= 1000000000L;
+    }
+    pthread_mutex_lock(&lock);
+    while (pthread_cond_timedwait(&changed, &lock, &until) == 0) {
+    }
+    ++handed;
+    pthread_mutex_unlock(&lock);
+    const uint64_t one = 1;
+    if (write(wake_fd, &one, sizeof one) != sizeof one) abort();
+    pthread_mutex_lock(&lock);
+    while (taken != handed) pthread_cond_wait(&changed, &lock);
+    pthread_mutex_unlock(&lock);
+  }
+  return NULL;
+}
+
 int main(int argc, char** argv) {
-  const int grid = argc > 1 && strcmp(argv[1], "grid") == 0;
+  const int gauge = argc > 1 && strcmp(argv[1], "gauge") == 0;
+  const int grid = gauge || (argc > 1 && strcmp(argv[1], "grid") == 0);
+  const int meminfo = gauge && argc > 2 && strcmp(argv[2], "meminfo") == 0 ? open("/proc/meminfo", O_RDONLY | O_CLOEXEC) : -1;
+  static char status[4096];
   const int period_ms = argc > 1 && !grid ? atoi(argv[1]) : 10;
   Display* dpy = XOpenDisplay(NULL);
   if (!dpy) return 1;
@@ -34,9 +82,34 @@ int main(int argc, char** argv) {
   if (!grid)
     for (;;) poll(NULL, 0, period_ms);
   const unsigned long long tick = 15625;
+  if (!gauge)
+    for (;;) {
+      const unsigned long long now = now_us();
+      const unsigned long long next = (now / tick + 1) * tick;
+      poll(NULL, 0, (int)((next - now + 999) / 1000));
+    }
+  wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  pthread_condattr_t attr;
+  pthread_condattr_init(&attr);
+  pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+  pthread_cond_init(&changed, &attr);
+  pthread_t thread;
+  if (wake_fd < 0 || pthread_create(&thread, NULL, worker, NULL) != 0) return 1;
   for (;;) {
     const unsigned long long now = now_us();
     const unsigned long long next = (now / tick + 1) * tick;
-    poll(NULL, 0, (int)((next - now + 999) / 1000));
+    struct pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake_fd, POLLIN, 0}};
+    if (poll(fds, 2, (int)((next - now + 999) / 1000)) == 0 && meminfo >= 0 && pread(meminfo, status, sizeof status, 0) <= 0)
+      abort();
+    if (fds[0].revents)
+      while (XPending(dpy)) XNextEvent(dpy, &ev);
+    if (fds[1].revents & POLLIN) {
+      uint64_t count;
+      if (read(wake_fd, &count, sizeof count) != sizeof count) abort();
+      pthread_mutex_lock(&lock);
+      taken = handed;
+      pthread_cond_broadcast(&changed);
+      pthread_mutex_unlock(&lock);
+    }
   }
 }
