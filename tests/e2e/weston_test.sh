@@ -28,7 +28,7 @@ rm -rf "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" weston.log
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 settings=$XDG_CONFIG_HOME/pulsegrid/registry.reg
 
-start_xvfb 50
+start_xvfb
 outer=$DISPLAY
 weston --backend=x11-backend.so --xwayland --no-config --use-pixman --width=1024 --height=768 \
   --socket=pulsegrid-$$ --log="$work/weston.log" >/dev/null 2>&1 &

@@ -69,25 +69,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# ---- an X server of our own, on a display nobody else uses
-display=""
-for i in $(seq 0 9); do
-  n=$((80 + ($$ + i) % 10))
-  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-  Xvfb ":$n" -screen 0 ${ScreenW}x${ScreenH}x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb=$!
-  for _ in $(seq 50); do
-    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$xvfb" 2>/dev/null || break
-    sleep 0.1
-  done
-  if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-    display=":$n"
-    pids+=("$xvfb")
-    break
-  fi
+# ---- an X server of our own, on the first display free: the server picks the number as it
+# takes the display, so a test running beside this one cannot answer for it
+: >"$work/xvfb.display"
+Xvfb -displayfd 3 -screen 0 ${ScreenW}x${ScreenH}x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+pids+=("$xvfb")
+for _ in $(seq 1200); do
+  [[ -s "$work/xvfb.display" ]] || ! kill -0 "$xvfb" 2>/dev/null && break
+  sleep 0.05
 done
-[[ -n "$display" ]] || fail "no free X display between :80 and :89"
+n=$(head -n 1 "$work/xvfb.display")
+[[ $n =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(tail -c 300 "$work/xvfb.log")"
+display=":$n"
+for _ in $(seq 600); do
+  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.05
+done
+DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $display does not answer"
 export DISPLAY=$display
 
 cc -O1 -o "$work/wm_delete" "$here/wm_delete.c" -lX11 || fail "cannot build the close helper"

@@ -36,7 +36,7 @@ quiet() {  # round
   [[ ! -s "$log" ]] || fail "$1: on standard error: $(head -c 500 "$log")"
 }
 
-start_xvfb 40
+start_xvfb
 x=640 y=682
 for round in TERM INT HUP; do
   start_at "$x" "$y" "$round"
@@ -61,7 +61,7 @@ kill "$xvfb"
 expect_closed_and_saved "$pid" "$settings" "$x" "$y"
 grep -q 'connection to the X display is lost' "$log" || fail "display: nothing said of the lost display"
 wait "$xvfb" 2>/dev/null || true
-start_xvfb 40
+start_xvfb
 start_at "$x" "$y" after-display
 kill -TERM "$gauge"
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"

@@ -30,15 +30,22 @@ check_gauge_log() {
   if grep -qE 'X error|Sanitizer|runtime error' "$gauge_log"; then fail "the gauge reported errors"; fi
 }
 
-# Starts Xvfb on a display picked from the given offset and exports DISPLAY; sets $xvfb.
-# Further arguments go to Xvfb.
-start_xvfb() {  # offset [Xvfb arguments]
-  local display=:$(( 100 + ($$ + $1) % 100 ))
-  Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp "${@:2}" >xvfb.log 2>&1 &
+# Starts Xvfb on the first display free and exports DISPLAY; sets $xvfb. The server picks
+# the number itself (-displayfd) as it takes the display: a number picked beforehand may be
+# taken by a test running beside this one, whose server would then answer for ours.
+# The arguments go to Xvfb.
+start_xvfb() {  # [Xvfb arguments]
+  : >xvfb.display
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>xvfb.display >xvfb.log 2>&1 &
   xvfb=$!
-  export DISPLAY=$display
+  announced() { [[ -s xvfb.display ]] || ! kill -0 "$xvfb" 2>/dev/null; }
+  poll 60 announced || true
+  local number
+  number=$(head -n 1 xvfb.display)
+  [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(tail -c 300 xvfb.log)"
+  export DISPLAY=:$number
   up() { xdpyinfo >/dev/null 2>&1; }
-  poll 30 up || fail "Xvfb did not start on $display"
+  poll 30 up || fail "Xvfb on $DISPLAY does not answer"
 }
 
 # Prints the id of the window titled PULSEGRID once it is there.

@@ -9,7 +9,7 @@ cd "$work"
 
 source "$(dirname "$(realpath "$0")")/x11_lib.sh"
 cores=$(nproc)
-start_xvfb 50
+start_xvfb
 gauge=
 load=()
 stop_load() { for pid in "${load[@]}"; do kill "$pid" 2>/dev/null || true; done; load=(); }

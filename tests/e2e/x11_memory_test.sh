@@ -9,7 +9,7 @@ mkdir -p "$work"
 cd "$work"
 
 source "$(dirname "$(realpath "$0")")/x11_lib.sh"
-start_xvfb 60
+start_xvfb
 end_both_on_exit
 export XDG_CONFIG_HOME=$work/config
 

@@ -25,7 +25,7 @@ trap cleanup EXIT
 
 readonly Backdrop=2a6f9b
 # -noreset: the resources stay when xrdb, the only client yet, disconnects.
-start_xvfb 37 -noreset
+start_xvfb -noreset
 xsetroot -solid "#$Backdrop"
 echo 'Xft.dpi: 192' | xrdb -nocpp -merge
 [[ $(xrdb -query) == *Xft.dpi*192* ]] || fail "the resource database does not hold Xft.dpi: 192"

@@ -15,7 +15,7 @@ rm -f ./*.png
 
 source "$here/x11_lib.sh"
 # A white root: what shows through the cut-away corner is plain to see.
-start_xvfb $([[ $mode == bare ]] && echo 20 || echo 30) -wr
+start_xvfb -wr
 gauge= other= wm= holder=
 cleanup() {
   for pid in "$gauge" "$other" "$wm" "$holder" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done

@@ -10,7 +10,7 @@ mkdir -p "$work"
 cd "$work"
 
 source "$(dirname "$(realpath "$0")")/x11_lib.sh"
-start_xvfb 0
+start_xvfb
 end_both_on_exit
 
 # A private config folder: the test never touches the user's saved position.
