@@ -42,6 +42,12 @@ static int level_now(void) {
   return (int)nearbyint(20 - avail / total * 100 * 0.05 * 4);
 }
 
+/* What the bar shows for that level: segment 1 stays lit below it, all twenty above. */
+static int shown_level(void) {
+  const int level = level_now();
+  return level < 1 ? 1 : level > 20 ? 20 : level;
+}
+
 static Display* dpy;
 static int bar_x, bar_y;
 
@@ -63,7 +69,7 @@ static int lit_segments(void) {
 static double wait_for_bar(double deadline_s, int* shown) {
   const double start = now_s();
   for (;;) {
-    const int level = level_now();
+    const int level = shown_level();
     *shown = lit_segments();
     if (*shown == level) return now_s() - start;
     if (now_s() - start > deadline_s) {
@@ -87,20 +93,19 @@ int main(int argc, char** argv) {
   bar_x = atoi(argv[1]) + 108;
   bar_y = atoi(argv[2]) + 72 + 7;
 
+  const unsigned long long total = meminfo_kb("MemTotal") * 1024ULL;
+  unsigned long long size = meminfo_kb("MemAvailable") * 1024ULL / 10;
+  if (size > (2ULL << 30)) size = 2ULL << 30;
+  const double move = (double)size / (double)total * 20;
   const int before_level = level_now();
-  if (before_level < 1 || before_level > 17) {
-    /* A level the bar cannot show (nearly nothing in use), or too little room to climb. */
-    printf("SKIP: memory level %d\n", before_level);
+  if (before_level > 17 || move < 1) {
+    /* Too little room to climb, or so much memory that the share taken is under a segment. */
+    printf("SKIP: memory level %d, %.2f segments to take\n", before_level, move);
     return 77;
   }
   int before;
   /* The window has only just appeared: a generous wait for its first ticks. */
   if (wait_for_bar(20, &before) < 0) return 1;
-
-  const unsigned long long total = meminfo_kb("MemTotal") * 1024ULL;
-  unsigned long long size = meminfo_kb("MemAvailable") * 1024ULL / 10;
-  if (size > (2ULL << 30)) size = 2ULL << 30;
-  const double move = (double)size / (double)total * 20;
   char* block = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) {
     perror("memory_follow: mmap");
