@@ -4,6 +4,7 @@
 #   make package  install what is missing, build, leave the .deb and the Windows .zip in build/
 #   make deb   the same for the .deb alone, without the Windows compilers
 #   make fuzz  install clang's fuzzer, run each fuzz target for FUZZ_SECONDS
+#   make tidy  install clang-tidy, build, run its bug and cost checks over every source file
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -17,10 +18,11 @@ BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev
+TIDY_PACKAGES := $(BUILD_PACKAGES) clang-tidy
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test bench fuzz package deb build configure windows sim clean
+.PHONY: run test bench fuzz tidy package deb build configure windows sim clean
 
 # Only the program and what it needs; the tests and sanitized builds are for make test.
 run:
@@ -48,6 +50,13 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/deps.sh $(FUZZ_PACKAGES)
 	scripts/fuzz.sh $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+# clang-tidy's bugprone and performance checks (.clang-tidy) over the Linux and Windows sources.
+tidy:
+	@scripts/deps.sh $(TIDY_PACKAGES) $(WINDOWS_PACKAGES)
+	@scripts/windows.sh
+	@$(MAKE) --no-print-directory build
+	scripts/tidy.sh $(BUILD)
 
 # build/pulsegrid_<version>_<arch>.deb and build/pulsegrid-<version>-windows.zip.
 package:

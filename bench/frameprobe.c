@@ -7,7 +7,6 @@
  * The counts come from the X server and the kernel, so the program needs no instrumentation
  * and the same probe measures any X client.
  */
-#define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <dirent.h>
@@ -23,7 +22,7 @@
 static double now_s(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec / 1e9;
+  return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
 struct usage {
@@ -57,7 +56,7 @@ static struct usage read_usage(pid_t pid) {
     FILE* f = fopen(path, "r");
     if (f) {
       unsigned long long ns = 0;
-      if (fscanf(f, "%llu", &ns) == 1) u.cpu_s += ns / 1e9;
+      if (fscanf(f, "%llu", &ns) == 1) u.cpu_s += (double)ns / 1e9;
       fclose(f);
     }
     snprintf(path, sizeof path, "%s/%s/status", dir, e->d_name);
@@ -147,7 +146,7 @@ int main(int argc, char** argv) {
   printf("cpu_s=%.4f\n", after.cpu_s - before.cpu_s);
   printf("measured_s=%.2f\n", span);
   printf("peak_rss_kb=%llu\n", hwm_kb);
-  printf("frames_per_s=%.3f\n", frames / span);
-  printf("wakeups_per_s=%.1f\n", (after.switches - before.switches) / span);
+  printf("frames_per_s=%.3f\n", (double)frames / span);
+  printf("wakeups_per_s=%.1f\n", (double)(after.switches - before.switches) / span);
   return 0;
 }

@@ -14,7 +14,6 @@
  *                    a descriptor kept open), as the memory gauge must: the least the gauge's
  *                    ticks can cost
  */
-#define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>

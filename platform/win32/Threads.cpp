@@ -21,7 +21,7 @@ class TWin32Thread : public IThread {
     auto owned = std::make_unique<std::function<void()>>(std::move(body));
     FHandle.Reset(CreateThread(nullptr, 0, RunBody, owned.get(), 0, &FId));
     if (!FHandle) throw std::runtime_error("cannot start a thread");
-    owned.release();  // the thread frees it
+    [[maybe_unused]] auto* handedOver = owned.release();  // the thread frees it
   }
   ~TWin32Thread() override { Join(); }
 

@@ -111,7 +111,7 @@ TEST(CpuGauge, TheBusyShareTheSystemCountsRaisesTheReading) {
     run.Platform.SetProcessorBusy(c.BusyPercent);
     run.Platform.SetWorkerLatency(c.Lateness);
     run.Run([&] {
-      run.Platform.Advance(3 * (200 + c.Lateness));
+      run.Platform.Advance(uint64_t{3} * (200 + c.Lateness));
       EXPECT_EQ(LitCpuSegments(), c.Lit) << c.BusyPercent << "% busy, " << c.Lateness << " ms late";
       // When the load stops, the bar falls back to one segment.
       run.Platform.SetProcessorBusy(0);

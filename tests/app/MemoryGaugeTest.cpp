@@ -58,7 +58,7 @@ TEST(MemoryGauge, TheLabelGivesTheTotalInWholeMillionsOrThousandsOfMillions) {
   for (const auto& [total, text] : cases) {
     TProgramRun run;
     run.Platform.SetMemory(total, total / 2);
-    run.Run([&] {
+    run.Run([&run, &text = text] {
       run.Platform.Advance(10);
       EXPECT_EQ(Form1->Label1->Caption(), text);
       EXPECT_EQ(Form1->Label1->Left(), 28);

@@ -102,6 +102,7 @@ TEST(Startup, ComponentsAreCreatedInStackingOrder) {
   TProgramRun run;
   run.Run([&] {
     std::vector<std::string> names;
+    names.reserve(Form1->ComponentCount());
     for (int i = 0; i < Form1->ComponentCount(); ++i) names.push_back(Form1->Components(i)->Name());
     std::vector<std::string> expected{"Image2"};
     for (int i = 1; i <= 20; ++i) expected.push_back("Shape" + std::to_string(i));

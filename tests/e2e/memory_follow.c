@@ -5,7 +5,6 @@
  *
  * The pixels are read straight from the X server, many times a second, so the time it takes
  * to notice is small next to the second the gauge is given. */
-#define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <math.h>
@@ -19,7 +18,7 @@
 static double now_s(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return ts.tv_sec + ts.tv_nsec / 1e9;
+  return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
 }
 
 static unsigned long long meminfo_kb(const char* key) {

@@ -18,6 +18,7 @@ TEST(PostQueue, CallsFromSeveralThreadsRunOnceEachInTheirOrder) {
   int outOfOrder = 0;
   std::atomic<int> done{0};
   std::vector<std::thread> workers;
+  workers.reserve(Workers);
   for (int w = 0; w < Workers; ++w) {
     workers.emplace_back([&, w] {
       for (int i = 0; i < Calls; ++i)

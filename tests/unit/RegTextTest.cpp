@@ -59,7 +59,7 @@ TEST(RegText, RoundTripsEveryKindOfValueInAStableOrder) {
   keys[Key]["l"] = {4, {0xB8, 0, 0, 0}};
   keys[Key]["t"] = {4, {0, 0, 0, 0x80}};
   keys[Key]["short dword"] = {4, {1, 2}};
-  keys[Key]["string"] = {1, Bytes(std::string_view("a \"quoted\" \\path\\\0", 19))};
+  keys[Key]["string"] = {1, Bytes(std::string_view("a \"quoted\" \\path\\\0", 18))};
   keys[Key]["no terminator"] = {1, Bytes("abc")};
   keys[Key]["inner zero"] = {1, Bytes(std::string_view("a\0b\0", 4))};
   keys[Key]["line break"] = {1, Bytes(std::string_view("a\nb\0", 4))};
@@ -71,6 +71,7 @@ TEST(RegText, RoundTripsEveryKindOfValueInAStableOrder) {
   keys[Key][""] = {1, Bytes(std::string_view("default\0", 8))};
   keys[Key]["\"@\\name"] = {4, {1, 0, 0, 0}};
   std::vector<uint8_t> longData;
+  longData.reserve(300);
   for (int i = 0; i < 300; ++i) longData.push_back(static_cast<uint8_t>(i));
   keys[Key]["long binary"] = {3, longData};
   keys["Software\\empty"];

@@ -141,13 +141,13 @@ TEST_F(ThreadedTimerTest, AThousandTimersWithASlowHandlerGoCleanly) {
     t->SetOnTimer([&, i, interval](TObject*) {
       if (i != live) ++lateTicks;
       ++ticks[i];
-      P.Spend(2 * interval);
+      P.Spend(uint64_t{2} * interval);
     });
     switch (i % 4) {
       case 0:  // its first tick handed over and waiting for the GUI thread
         break;
       case 1:  // asleep after two slow ticks
-        P.Advance(3 * interval);
+        P.Advance(uint64_t{3} * interval);
         break;
       case 2:  // paused while asleep
         P.Advance(interval);
@@ -156,12 +156,12 @@ TEST_F(ThreadedTimerTest, AThousandTimersWithASlowHandlerGoCleanly) {
       case 3:  // paused at the gate, its sleep over
         P.Advance(interval);
         t->SetEnabled(false);
-        P.Advance(2 * interval);
+        P.Advance(uint64_t{2} * interval);
         break;
     }
     delete t;
     live = -1;
-    P.Advance(4 * interval);  // whatever was handed over comes round
+    P.Advance(uint64_t{4} * interval);  // whatever was handed over comes round
     watchdog.Progress(i);
   }
   EXPECT_EQ(lateTicks, 0);
