@@ -38,9 +38,10 @@ trap 'for p in "${probes[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true;
 # Starts one program under its own Xvfb and the probe that watches it.
 start() {  # key command...
   local key=$1 display; shift
-  # The server takes the first display free and says which.
+  # The server takes the first display free and says which; it never resets, which would drop
+  # a program connecting just as xdpyinfo leaves.
   : >"xvfb-$key.display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"xvfb-$key.display" >"xvfb-$key.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"xvfb-$key.display" >"xvfb-$key.log" 2>&1 &
   servers+=($!)
   for _ in $(seq 400); do [[ -s "xvfb-$key.display" ]] && break; sleep 0.05; done
   display=:$(head -n 1 "xvfb-$key.display")

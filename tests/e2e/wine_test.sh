@@ -70,9 +70,10 @@ cleanup() {
 trap cleanup EXIT
 
 # ---- an X server of our own, on the first display free: the server picks the number as it
-# takes the display, so a test running beside this one cannot answer for it
+# takes the display, so a test running beside this one cannot answer for it. -noreset: a
+# server that starts afresh when its last client leaves drops one that connects meanwhile.
 : >"$work/xvfb.display"
-Xvfb -displayfd 3 -screen 0 ${ScreenW}x${ScreenH}x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 ${ScreenW}x${ScreenH}x24 -nolisten tcp -noreset 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 pids+=("$xvfb")
 for _ in $(seq 1200); do

@@ -33,10 +33,13 @@ check_gauge_log() {
 # Starts Xvfb on the first display free and exports DISPLAY; sets $xvfb. The server picks
 # the number itself (-displayfd) as it takes the display: a number picked beforehand may be
 # taken by a test running beside this one, whose server would then answer for ours.
+# -noreset: otherwise the server starts afresh whenever its last client leaves (here the
+# xdpyinfo that saw it come up), and drops a client that connects while it does so; on a busy
+# machine that is the gauge, which then cannot open the display.
 # The arguments go to Xvfb.
 start_xvfb() {  # [Xvfb arguments]
   : >xvfb.display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" 3>xvfb.display >xvfb.log 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>xvfb.display >xvfb.log 2>&1 &
   xvfb=$!
   announced() { [[ -s xvfb.display ]] || ! kill -0 "$xvfb" 2>/dev/null; }
   poll 60 announced || true

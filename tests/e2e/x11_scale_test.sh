@@ -24,8 +24,8 @@ cleanup() {
 trap cleanup EXIT
 
 readonly Backdrop=2a6f9b
-# -noreset: the resources stay when xrdb, the only client yet, disconnects.
-start_xvfb -noreset
+# The server keeps the resources when xrdb, its only client yet, disconnects: it never resets.
+start_xvfb
 xsetroot -solid "#$Backdrop"
 echo 'Xft.dpi: 192' | xrdb -nocpp -merge
 [[ $(xrdb -query) == *Xft.dpi*192* ]] || fail "the resource database does not hold Xft.dpi: 192"
