@@ -13,10 +13,14 @@ fail() {
 }
 
 # Ends the gauge and the server however the test ends; $gauge is cleared where a test has
-# already seen the gauge end.
+# already seen the gauge end. Each kill may fail (the gauge that could not start is gone
+# already) without ending the clean-up: under set -e a failed last command of an && list
+# would, and the server would outlive the test.
 end_both_on_exit() {
   gauge=
-  cleanup() { [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null; [[ -n "${xvfb:-}" ]] && kill "$xvfb" 2>/dev/null; true; }
+  cleanup() {
+    for pid in "$gauge" "${xvfb:-}"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
+  }
   trap cleanup EXIT
 }
 

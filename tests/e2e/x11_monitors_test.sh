@@ -14,9 +14,7 @@ source "$here/x11_lib.sh"
 xvfb=
 gauge=
 cleanup() {
-  [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
-  true
+  for pid in "$gauge" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 

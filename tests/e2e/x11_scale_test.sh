@@ -16,10 +16,7 @@ gauge=
 one=
 xvfb=
 cleanup() {
-  [[ -n "$gauge" ]] && kill "$gauge" 2>/dev/null
-  [[ -n "$one" ]] && kill "$one" 2>/dev/null
-  [[ -n "$xvfb" ]] && kill "$xvfb" 2>/dev/null
-  true
+  for pid in "$gauge" "$one" "$xvfb"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
