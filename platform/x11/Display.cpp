@@ -6,7 +6,6 @@
 #include <X11/extensions/shape.h>
 
 #include <algorithm>
-#include <cstring>
 #include <array>
 #include <iterator>
 #include <utility>

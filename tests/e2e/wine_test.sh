@@ -18,7 +18,7 @@ work=${2:?work dir}
 x11=${3:-}
 [[ -n "$x11" ]] && x11=$(realpath "$x11")
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/poll.sh"
+source "$here/xvfb.sh"
 
 readonly ScreenW=1280 ScreenH=1024
 readonly WinW=274 WinH=112
@@ -69,26 +69,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# ---- an X server of our own, on the first display free: the server picks the number as it
-# takes the display, so a test running beside this one cannot answer for it. -noreset: a
-# server that starts afresh when its last client leaves drops one that connects meanwhile.
-: >"$work/xvfb.display"
-Xvfb -displayfd 3 -screen 0 ${ScreenW}x${ScreenH}x24 -nolisten tcp -noreset 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+# ---- an X server of our own (xvfb.sh)
+start_private_xvfb "$work" "${ScreenW}x${ScreenH}x24"
 pids+=("$xvfb")
-for _ in $(seq 1200); do
-  [[ -s "$work/xvfb.display" ]] || ! kill -0 "$xvfb" 2>/dev/null && break
-  sleep 0.05
-done
-n=$(head -n 1 "$work/xvfb.display")
-[[ $n =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(tail -c 300 "$work/xvfb.log")"
-display=":$n"
-for _ in $(seq 600); do
-  DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break
-  sleep 0.05
-done
-DISPLAY=$display xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $display does not answer"
-export DISPLAY=$display
 
 cc -O1 -o "$work/wm_delete" "$here/wm_delete.c" -lX11 || fail "cannot build the close helper"
 

@@ -1,6 +1,6 @@
 # Shared by the X11 end-to-end tests: a private Xvfb, and finding the gauge's window.
 
-source "$(dirname "${BASH_SOURCE[0]}")/poll.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 # The gauge's standard error, checked at the end of every test: an X error that no trap
 # expected, or a sanitizer's finding, is a bug.
@@ -34,25 +34,10 @@ check_gauge_log() {
   if grep -qE 'X error|Sanitizer|runtime error' "$gauge_log"; then fail "the gauge reported errors"; fi
 }
 
-# Starts Xvfb on the first display free and exports DISPLAY; sets $xvfb. The server picks
-# the number itself (-displayfd) as it takes the display: a number picked beforehand may be
-# taken by a test running beside this one, whose server would then answer for ours.
-# -noreset: otherwise the server starts afresh whenever its last client leaves (here the
-# xdpyinfo that saw it come up), and drops a client that connects while it does so; on a busy
-# machine that is the gauge, which then cannot open the display.
-# The arguments go to Xvfb.
+# Starts the test's own Xvfb, 1280 x 1024, in the working directory; see xvfb.sh. The
+# arguments go to Xvfb.
 start_xvfb() {  # [Xvfb arguments]
-  : >xvfb.display
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" 3>xvfb.display >xvfb.log 2>&1 &
-  xvfb=$!
-  announced() { [[ -s xvfb.display ]] || ! kill -0 "$xvfb" 2>/dev/null; }
-  poll 60 announced || true
-  local number
-  number=$(head -n 1 xvfb.display)
-  [[ $number =~ ^[0-9]+$ ]] || fail "Xvfb did not start: $(tail -c 300 xvfb.log)"
-  export DISPLAY=:$number
-  up() { xdpyinfo >/dev/null 2>&1; }
-  poll 30 up || fail "Xvfb on $DISPLAY does not answer"
+  start_private_xvfb "$PWD" 1280x1024x24 "$@"
 }
 
 # Prints the id of the window titled PULSEGRID once it is there.

@@ -25,17 +25,11 @@ stop_screen() {
   xvfb=
 }
 
-# A fresh Xvfb of the given size on a display it picks itself. -noreset keeps the monitors
-# set below after xrandr, the last client, disconnects.
+# A fresh Xvfb of the given size. It never resets, so the monitors set below stay after
+# xrandr, the last client, disconnects.
 start_screen() {  # WxH
   stop_screen
-  rm -f display.txt
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>display.txt >xvfb.log 2>&1 &
-  xvfb=$!
-  poll 30 test -s display.txt || fail "Xvfb did not start at $1"
-  export DISPLAY=:$(head -n 1 display.txt)
-  answers() { xdpyinfo >/dev/null 2>&1; }
-  poll 30 answers || fail "Xvfb on $DISPLAY does not answer"
+  start_private_xvfb "$PWD" "${1}x24"
 }
 
 # Splits the screen into RandR monitors, each "[*]name WxH+X+Y", the first one on the screen's
