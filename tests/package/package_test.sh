@@ -81,4 +81,11 @@ done
 dpkg-deb -x "$deb" "$work/deb/root"
 sections=$(readelf -S "$work/deb/root/usr/bin/pulsegrid")
 [[ $sections != *.debug_info* ]] || fail "the packaged program is not stripped"
+# It carries its own C++ runtime and needs no maths library: every library it loads costs
+# memory in every run, and these would keep it above its 4 MB.
+needed=$(readelf -d "$work/deb/root/usr/bin/pulsegrid" | sed -n 's/.*(NEEDED).*\[\(.*\)\].*/\1/p' | tr '\n' ' ')
+[[ -n $needed ]] || fail "readelf lists no library the program needs"
+for lib in libm.so libstdc++.so libgcc_s.so; do
+  [[ $needed != *"$lib"* ]] || fail "the packaged program loads $lib: $needed"
+done
 echo "ok: $(basename "$deb")"
