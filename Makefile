@@ -13,7 +13,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev
                   libxft-dev libfontconfig-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox x11-xserver-utils weston xwayland \
-                 icoutils
+                 icoutils lintian groff mandoc appstream
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
