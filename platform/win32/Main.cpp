@@ -3,24 +3,44 @@
 #include <exception>
 #include <string>
 
+#include "CommandLine.h"
 #include "Forms.h"
 #include "Project1.h"
-#include "Scale.h"
 #include "win32/Text.h"
 #include "win32/Win32Platform.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+namespace {
+
+// A GUI program has no console to write to: what it has to say goes into a message box, under
+// the application's title.
+class TBoxConsole : public plat::IConsole {
+ public:
+  void Print(const std::string& text) override { Show(text, MB_ICONINFORMATION); }
+  void Refuse(const std::string& line) override { Show(line, MB_ICONSTOP); }
+
+ private:
+  static void Show(const std::string& text, UINT icon) {
+    MessageBoxW(nullptr, plat::win32::Utf8ToWide(text).c_str(), L"PULSEGRID", MB_OK | icon);
+  }
+};
+
+int RunGauge(const plat::TScaleRequest& scale) {
   try {
     plat::win32::TWin32Platform platform;
-    // The C runtime splits the command line for GUI programs too.
-    const plat::TScaleRequest scale =
-        plat::ParseScaleRequest({__argv + 1, __argv + __argc}, std::getenv("PULSEGRID_SCALE"));
     for (const std::string& refused : scale.Refused) std::fprintf(stderr, "pulsegrid: %s\n", refused.c_str());
     platform.SetChosenScale(scale.Scale);
     return toolkit::RunProgram(platform, &Project1);
   } catch (const std::exception& e) {
-    // A GUI program has no console to write to.
-    MessageBoxW(nullptr, plat::win32::Utf8ToWide(e.what()).c_str(), L"pulsegrid", MB_OK | MB_ICONSTOP);
+    TBoxConsole().Refuse(e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  TBoxConsole console;
+  // The C runtime splits the command line for GUI programs too.
+  return plat::RunCommandLine({__argv + 1, __argv + __argc}, std::getenv("PULSEGRID_SCALE"), plat::uaIgnore, console,
+                              &RunGauge);
 }

@@ -9,7 +9,10 @@
 # program with exit code 0 and leave the new place in the registry, and the next start must
 # open there and end with code 0 on a close request from the X side. Another, dragged elsewhere and
 # ended with the session (wineboot --end-session), must end with code 0 and reopen where it was left.
-# At 192 dpi (LogPixels in the prefix) the window must be twice the size and crisp.
+# At 192 dpi (LogPixels in the prefix) the window must be twice the size and crisp, and
+# --scale 1 must give the 1x window, an unknown argument beside it passed over. --help and
+# --version must show their texts in a message box (the Linux program's own, given it) and end
+# with code 0.
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
@@ -448,15 +451,37 @@ for attempt in 1 2; do
   echo "Wine: at 192 dpi the first start was not drawn whole (see $work/wine-dpi-first.png); starting again"
 done
 echo "Wine: at 192 dpi the window is $((2 * WinW))x$((2 * WinH)) at $dx,$dy, crisp, the 1x art doubled"
-# A scale asked for on the command line holds whatever the display's resolution.
-"$wine" "$exe" --scale 1 >"$work/wine-scale.log" 2>&1 &
+# A scale asked for on the command line holds whatever the display's resolution; an argument
+# the program does not know is passed over, as shortcuts and launchers rely on.
+"$wine" "$exe" --bogus --scale 1 >"$work/wine-scale.log" 2>&1 &
 program=$!
 pids+=("$program")
-read -r win7 _ _ < <(find_gauge 60) || fail "at 192 dpi with --scale 1, no ${WinW}x${WinH} window titled PULSEGRID appeared"
+read -r win7 _ _ < <(find_gauge 60) || fail "at 192 dpi with --bogus --scale 1, no ${WinW}x${WinH} window titled PULSEGRID appeared"
 "$work/wm_delete" "$win7"
-wait_exit "$program" 30 || fail "with --scale 1 the program did not end within 30 s of the close request"
+wait_exit "$program" 30 || fail "with --bogus --scale 1 the program did not end within 30 s of the close request"
 forget "$program"
-echo "Wine: at 192 dpi, --scale 1 gives the ${WinW}x${WinH} window"
+[[ "$rc" == 0 ]] || fail "with --bogus --scale 1 the program ended with exit code $rc"
+echo "Wine: at 192 dpi, --bogus --scale 1 gives the ${WinW}x${WinH} window"
+
+# ---- --help and --version: their texts in a message box, no gauge, exit code 0
+version=$(sed -n 's/^project(Pulsegrid VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
+for arg in --help --version; do
+  "$wine" "$exe" "$arg" >"$work/wine-cli.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  box=$(wintool box 60) || fail "$arg: no message box appeared"
+  case $arg in
+    --help) [[ "$box" == "Usage: pulsegrid [--scale N]"*"--version"*"HKEY_CURRENT_USER\Software\tarnwick\vessk"* ]] ;;
+    --version) [[ "$box" == "pulsegrid $version" ]] ;;
+  esac || fail "$arg: the message box says: $box"
+  # The same text as the Linux program prints.
+  [[ -z "$x11" || "$box" == "$("$x11" "$arg")" ]] || fail "$arg: the box says: $box"$'\n'"Linux prints: $("$x11" "$arg")"
+  # Ending by itself once the box is answered, it opened no gauge: a gauge runs until closed.
+  wait_exit "$program" 30 || fail "$arg: the program did not end within 30 s of the box's OK"
+  forget "$program"
+  [[ "$rc" == 0 ]] || fail "$arg: the program ended with exit code $rc"
+  echo "Wine: $arg shows its text in a message box and ends with 0, no gauge"
+done
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 

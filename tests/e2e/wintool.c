@@ -11,7 +11,7 @@
 #include <wchar.h>
 
 static void PrintLine(const wchar_t* text) {
-  char utf8[1024];
+  char utf8[8192];
   int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8 - 1, NULL, NULL);
   if (n <= 0) return;
   utf8[n - 1] = '\n';
@@ -46,9 +46,9 @@ static BOOL CALLBACK FindMenu(HWND window, LPARAM found) {
 
 static BOOL CALLBACK PrintStatic(HWND child, LPARAM unused) {
   (void)unused;
-  wchar_t cls[64] = L"", text[512] = L"";
+  wchar_t cls[64] = L"", text[2048] = L"";
   GetClassNameW(child, cls, 64);
-  if (_wcsicmp(cls, L"Static") == 0 && GetWindowTextW(child, text, 512) > 0) PrintLine(text);
+  if (_wcsicmp(cls, L"Static") == 0 && GetWindowTextW(child, text, 2048) > 0) PrintLine(text);
   return TRUE;
 }
 
