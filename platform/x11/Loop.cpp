@@ -36,7 +36,12 @@ void TLoop::Register(::Window window, IEventSink* sink) { FSinks[window] = sink;
 void TLoop::Unregister(::Window window) { FSinks.erase(window); }
 
 void TLoop::Run() {
-  RunUntil([] { return false; });
+  // RunUntil's test of done() would be one more call through a std::function on every tick.
+  while (!FQuit) {
+    ProcessPending();
+    if (FQuit) break;
+    Wait();
+  }
 }
 
 void TLoop::RunUntil(const std::function<bool()>& done) {
@@ -74,7 +79,7 @@ void TLoop::ProcessPending() {
   RunPosted();
   FTimers.FireDue(posix::MonotonicUs());
   DispatchXEvents();
-  RunIdle();
+  if (FIdleRequested) RunIdle();
 }
 
 void TLoop::RunPosted() {
@@ -87,8 +92,10 @@ void TLoop::RunPosted() {
 
 void TLoop::DispatchXEvents() {
   ::Display* dpy = FDisplay.Get();
-  // A timer tick with a quiet connection must not cost a read that can only fail; events
-  // that Xlib took in during a round trip are already in its queue.
+  // A timer tick with a quiet connection must not cost a read that can only fail, nor a
+  // call into Xlib that takes its lock: events that Xlib took in during a round trip are
+  // already in its queue. Only this thread uses the display, so its length can be read bare.
+  if (!FXReadable && QLength(dpy) == 0) return;
   int mode = FXReadable ? QueuedAfterReading : QueuedAlready;
   FXReadable = false;
   while (XEventsQueued(dpy, mode) > 0) {
@@ -102,6 +109,7 @@ void TLoop::DispatchXEvents() {
 }
 
 void TLoop::RunIdle() {
+  FIdleRequested = false;
   // A sink may go away while another one paints (a modal box inside Paint). The list is a
   // member so that a tick does not allocate; a nested loop (that modal box) takes its own.
   std::vector<::Window> windows;
@@ -123,7 +131,7 @@ void TLoop::Wait() {
     XFlush(dpy);
     FFlushedBefore = next;
   }
-  if (XEventsQueued(dpy, QueuedAlready) > 0) return;
+  if (QLength(dpy) > 0) return;
   // Rounded up: waking before the grid tick would only mean waking again.
   const int64_t dueUs = FTimers.TimeToNext(posix::MonotonicUs());
   const int64_t dueMs = (dueUs + 999) / 1000;

@@ -40,6 +40,8 @@ class TLoop {
   void RunUntil(const std::function<bool()>& done);
   // Any thread.
   void Quit();
+  // A window has something to paint: its Idle runs after the events and timers now due.
+  void RequestIdle() { FIdleRequested = true; }
   bool QuitRequested() const { return FQuit; }
   // Any thread.
   void Post(std::function<void()> fn);
@@ -85,6 +87,8 @@ class TLoop {
   Time FLastEventTime = CurrentTime;
   TPostQueue FPosted;
   std::vector<::Window> FIdleWindows;
+  // Set by RequestIdle, so that a tick that invalidated nothing does not visit every window.
+  bool FIdleRequested = false;
   int FWatchFd = -1;
   std::function<void()> FOnWatchReadable;
 };

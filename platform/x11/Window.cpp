@@ -171,7 +171,10 @@ void TX11Window::RetryMap() {
   XFlush(FDisplay);
 }
 
-void TX11Window::Invalidate(const TRect& rect) { FDirty = UnionRect(FDirty, rect); }
+void TX11Window::Invalidate(const TRect& rect) {
+  FDirty = UnionRect(FDirty, rect);
+  if (FPlatform) FPlatform->Loop().RequestIdle();
+}
 
 void TX11Window::Validate(const TRect& rect) {
   // Only one rectangle is kept: a pending paint is dropped only when all of it was presented.
@@ -283,7 +286,7 @@ void TX11Window::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
-      FDirty = UnionRect(FDirty, {e.x, e.y, e.x + e.width, e.y + e.height});
+      Invalidate({e.x, e.y, e.x + e.width, e.y + e.height});
       break;
     }
     case ConfigureNotify:
