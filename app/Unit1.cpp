@@ -98,9 +98,13 @@ void TForm1::Timer1Timer(TObject*) {
     MemLevel = static_cast<int32_t>(RoundHalfEven(x));
     MemLevelRead = true;
   }
-  // Whole millions up to a thousand millions, then whole thousands of millions.
-  Label1->SetCaption(total < 1000000000u ? IntToStr(static_cast<int64_t>(total / 1000000)) + " MBytes"
-                                         : IntToStr(static_cast<int64_t>(total / 1000000000)) + " GBytes");
+  // Whole millions up to a thousand millions, then whole thousands of millions. The text
+  // changes only with the total, so a tick with the same total does not build it again.
+  if (FCaptionTotal != total) {
+    Label1->SetCaption(total < 1000000000u ? IntToStr(static_cast<int64_t>(total / 1000000)) + " MBytes"
+                                           : IntToStr(static_cast<int64_t>(total / 1000000000)) + " GBytes");
+    FCaptionTotal = total;
+  }
   Button1->Click();
 }
 
@@ -129,7 +133,7 @@ void TForm1::Button1Click(TObject*) {
     Timer2->SetEnabled(true);
   }
 
-  if (MemLevelRead) ShowLevel(MemBar(), MemLevel);
+  if (MemLevelRead) ShowBarLevel(MemBar(), MemLevel, FMemLevelShown);
 }
 
 void TForm1::Timer2Timer(TObject*) {
@@ -207,5 +211,12 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
-  if (CpuLevelRead) ShowLevel(CpuBar(), CpuLevel);
+  if (CpuLevelRead) ShowBarLevel(CpuBar(), CpuLevel, FCpuLevelShown);
+}
+
+void TForm1::ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown) {
+  // Nothing else lights the segments: a level already on show needs none of them visited.
+  if (shown == level) return;
+  ShowLevel(bar, level);
+  shown = level;
 }

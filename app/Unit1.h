@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "Buttons.h"
 #include "DateUtils.h"
@@ -88,6 +89,8 @@ class TForm1 : public TForm {
  private:
   // The stored design: creates the components with their stored properties.
   void LoadDesign();
+  // ShowLevel, where the level differs from the one shown last.
+  static void ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown);
 
   std::array<TShape*, 20> FCpuBar{};
   // Processor times when the stopwatch started, to set the busy share beside the lateness.
@@ -98,6 +101,10 @@ class TForm1 : public TForm {
   toolkit::TDate FChristmas97 = 0;
   toolkit::TDate FChristmas98 = 0;
   toolkit::TDate FChristmasEve = 0;
+  // What Label1 and the bars show now, so that a tick that changes nothing leaves them alone.
+  std::optional<uint64_t> FCaptionTotal;
+  std::optional<int32_t> FMemLevelShown;
+  std::optional<int32_t> FCpuLevelShown;
 };
 
 extern TForm1* Form1;

@@ -66,6 +66,27 @@ TEST(MemoryGauge, TheLabelGivesTheTotalInWholeMillionsOrThousandsOfMillions) {
   }
 }
 
+TEST(MemoryGauge, TheLabelFollowsAChangeOfTheTotalAtTheNextTick) {
+  TProgramRun run;
+  run.Platform.SetMemory(999999999, 500000000);
+  run.Run([&] {
+    run.Platform.Advance(10);
+    EXPECT_EQ(Form1->Label1->Caption(), "999 MBytes");
+    // Memory added to a running machine (a balloon driver, a hot-plugged module), then taken
+    // away: the text is drawn anew, though the share in use, and so the bar, stays the same.
+    for (const auto& [total, text] : std::vector<std::pair<uint64_t, const char*>>{
+             {1000000000, "1 GBytes"}, {2000000000, "2 GBytes"}, {999999999, "999 MBytes"}}) {
+      run.Platform.Advance(10);
+      const uint64_t presents = run.Platform.Window()->Presents();
+      run.Platform.SetMemory(total, total / 2);
+      run.Platform.Advance(10);
+      EXPECT_EQ(Form1->Label1->Caption(), text);
+      EXPECT_EQ(MemLevel, 10);
+      EXPECT_GT(run.Platform.Window()->Presents(), presents) << text;
+    }
+  });
+}
+
 TEST(MemoryGauge, FiguresThatChangeDuringARunReachTheScreenOnTheNextTick) {
   TProgramRun run;
   run.Platform.SetMemory(1000000000, 500000000);
