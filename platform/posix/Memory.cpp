@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "posix/ProcText.h"
 
 namespace plat::posix {
 
@@ -11,15 +10,23 @@ namespace {
 
 constexpr uint64_t MaxBytes = std::numeric_limits<uint64_t>::max();
 
-// "   16303412 kB" -> bytes; nothing when anything else follows the number or the bytes do
-// not fit in 64 bits.
-std::optional<uint64_t> ReadKilobytes(std::string_view text) {
-  const auto kb = ParseUnsigned(text);
-  if (!kb || *kb > MaxBytes / 1024) return std::nullopt;
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  if (!text.empty() && text != "kB") return std::nullopt;
-  return *kb * 1024;
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The rest of a line after its colon, "   16303412 kB": the bytes, or nothing when anything
+// else follows the number or the bytes do not fit in 64 bits. p is left at the line's end.
+std::optional<uint64_t> ReadKilobytes(const char*& p, const char* end) {
+  while (p < end && Blank(*p)) ++p;
+  const char* const first = p;
+  uint64_t kb = 0;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p)
+    if (__builtin_mul_overflow(kb, 10u, &kb) || __builtin_add_overflow(kb, static_cast<unsigned>(*p - '0'), &kb))
+      return std::nullopt;
+  if (p == first || kb > MaxBytes / 1024) return std::nullopt;
+  while (p < end && Blank(*p)) ++p;
+  if (end - p >= 2 && p[0] == 'k' && p[1] == 'B') p += 2;
+  while (p < end && Blank(*p)) ++p;
+  if (p == end || *p != '\n') return std::nullopt;
+  return kb * 1024;
 }
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > MaxBytes - b ? MaxBytes : a + b; }
@@ -28,21 +35,29 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > MaxBytes - b ? MaxBy
 
 std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
   std::optional<uint64_t> total, available, free, buffers, cached;
-  // Read on every tick: once both figures that matter are in, the rest is not looked at.
-  ForEachLine(text, [&](std::string_view line) {
-    const size_t colon = line.find(':');
-    if (colon == std::string_view::npos) return true;
-    const std::string_view key = line.substr(0, colon);
-    std::optional<uint64_t>* slot = key == "MemTotal"       ? &total
-                                    : key == "MemAvailable" ? &available
-                                    : key == "MemFree"      ? &free
-                                    : key == "Buffers"      ? &buffers
-                                    : key == "Cached"       ? &cached
-                                                            : nullptr;
-    if (slot)
-      if (auto bytes = ReadKilobytes(line.substr(colon + 1))) *slot = *bytes;
-    return !(total && available);
-  });
+  // Read on every tick, so one pass over the characters: once both figures that matter are
+  // in (the first and third lines of a modern kernel's file), the rest is not looked at.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && !(total && available)) {
+    const char* const key = p;
+    while (p < end && *p != ':' && *p != '\n') ++p;
+    if (p < end && *p == ':') {
+      const std::string_view name(key, static_cast<size_t>(p - key));
+      std::optional<uint64_t>* slot = name == "MemTotal"       ? &total
+                                      : name == "MemAvailable" ? &available
+                                      : name == "MemFree"      ? &free
+                                      : name == "Buffers"      ? &buffers
+                                      : name == "Cached"       ? &cached
+                                                               : nullptr;
+      ++p;
+      // Only complete lines count: a number cut short by the end of the read is not taken.
+      if (slot)
+        if (auto bytes = ReadKilobytes(p, end)) *slot = *bytes;
+      while (p < end && *p != '\n') ++p;
+    }
+    if (p < end) ++p;
+  }
   if (!total) return std::nullopt;
   TMemoryStatus status;
   status.TotalPhys = *total;

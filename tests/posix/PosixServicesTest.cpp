@@ -107,6 +107,11 @@ TEST(MemInfoFile, TheReaderFallsBackWhereFiguresAreMissingOrDamaged) {
       {"a damaged MemAvailable",
        "MemTotal: 1000 kB\nMemAvailable: lots\nMemFree: 100 kB\nBuffers: 1 kB\nCached: 2 kB\n", 1000, 103},
       {"a number with trailing garbage", "MemTotal: 1000 kB\nMemAvailable: 12x4 kB\nMemFree: 100 kB\n", 1000, 100},
+      {"another unit", "MemTotal: 1000 kB\nMemAvailable: 200 MB\nMemFree: 100 kB\n", 1000, 100},
+      {"tabs and no unit", "MemTotal:\t1000\t\nMemAvailable:\t200\n", 1000, 200},
+      {"a line without a colon first", "MemTotal 5 kB\nMemTotal: 1000 kB\nMemAvailable: 200 kB\n", 1000, 200},
+      {"a file that ends inside the available figure", "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 200 kB",
+       1000, 100},
       {"a damaged total", "MemTotal: 10O0 kB\nMemAvailable: 200 kB\n", 0, 0},
       {"a negative total", "MemTotal: -1000 kB\nMemAvailable: 200 kB\n", 0, 0},
       // 2^54 kB do not fit in 64 bits of bytes: once wrapped round to a small total.
