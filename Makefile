@@ -38,12 +38,14 @@ test:
 	@$(MAKE) --no-print-directory build WINE_EXE=$(CURDIR)/$(BUILD)/windows/x86_64/pulsegrid.exe
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Idle overhead beside xload and conky, 30 s each (BENCH_SECONDS); table in build/bench.md.
+# Idle overhead beside the design floor, xload and conky, all side by side: BENCH_RUNS runs of
+# BENCH_SECONDS each; medians, spreads and ratios in build/bench.md.
 BENCH_SECONDS ?= 30
+BENCH_RUNS ?= 5
 bench:
 	@scripts/deps.sh $(BENCH_PACKAGES)
 	@$(MAKE) --no-print-directory build
-	bench/run.sh $(BUILD) $(BUILD)/bench.md $(BENCH_SECONDS)
+	bench/run.sh $(BUILD) $(BUILD)/bench.md $(BENCH_SECONDS) $(BENCH_RUNS)
 
 # Each fuzz target for FUZZ_SECONDS (default 60) in build/fuzz; findings in build/fuzz/crashes.
 FUZZ_SECONDS ?= 60

@@ -6,9 +6,11 @@
  *   tickfloor grid   woken on each tick of a 64 Hz grid of the monotonic clock, waiting as
  *                    the gauge's loop does (poll, rounded up to whole milliseconds)
  *   tickfloor gauge  the gauge's own wake-ups and nothing else: the grid loop above, which
- *                    also watches its X connection and a wake-up descriptor, and a worker at
- *                    nice 5 that sleeps 200 ms, hands a tick to the loop and waits until the
- *                    loop has taken it (the processor gauge's round trip)
+ *                    also watches its X connection, a wake-up descriptor and the descriptor
+ *                    that takes the stop signals (so that a session's end can save the
+ *                    window's place), and a worker at nice 5 that sleeps 200 ms, hands a tick
+ *                    to the loop and waits until the loop has taken it (the processor gauge's
+ *                    round trip)
  *   tickfloor gauge meminfo
  *                    the same, and each grid tick also reads /proc/meminfo once (one pread on
  *                    a descriptor kept open), as the memory gauge must: the least the gauge's
@@ -18,11 +20,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/signalfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
   const int gauge = argc > 1 && strcmp(argv[1], "gauge") == 0;
   const int grid = gauge || (argc > 1 && strcmp(argv[1], "grid") == 0);
   const int meminfo = gauge && argc > 2 && strcmp(argv[2], "meminfo") == 0 ? open("/proc/meminfo", O_RDONLY | O_CLOEXEC) : -1;
-  static char status[4096];
+  static char status[1024]; /* what the gauge reads: the figures are in its first lines */
   const int period_ms = argc > 1 && !grid ? atoi(argv[1]) : 10;
   Display* dpy = XOpenDisplay(NULL);
   if (!dpy) return 1;
@@ -87,19 +91,27 @@ int main(int argc, char** argv) {
       const unsigned long long next = (now / tick + 1) * tick;
       poll(NULL, 0, (int)((next - now + 999) / 1000));
     }
+  /* Blocked before the worker starts, so that it inherits the mask. */
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTERM);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGHUP);
+  const int stop_fd = pthread_sigmask(SIG_BLOCK, &stop, NULL) == 0 ? signalfd(-1, &stop, SFD_NONBLOCK | SFD_CLOEXEC) : -1;
   wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   pthread_condattr_t attr;
   pthread_condattr_init(&attr);
   pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
   pthread_cond_init(&changed, &attr);
   pthread_t thread;
-  if (wake_fd < 0 || pthread_create(&thread, NULL, worker, NULL) != 0) return 1;
+  if (stop_fd < 0 || wake_fd < 0 || pthread_create(&thread, NULL, worker, NULL) != 0) return 1;
   for (;;) {
     const unsigned long long now = now_us();
     const unsigned long long next = (now / tick + 1) * tick;
-    struct pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake_fd, POLLIN, 0}};
-    if (poll(fds, 2, (int)((next - now + 999) / 1000)) == 0 && meminfo >= 0 && pread(meminfo, status, sizeof status, 0) <= 0)
+    struct pollfd fds[3] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
+    if (poll(fds, 3, (int)((next - now + 999) / 1000)) == 0 && meminfo >= 0 && pread(meminfo, status, sizeof status, 0) <= 0)
       abort();
+    if (fds[2].revents & POLLIN) return 0;
     if (fds[0].revents)
       while (XPending(dpy)) XNextEvent(dpy, &ev);
     if (fds[1].revents & POLLIN) {
