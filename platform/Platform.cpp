@@ -24,12 +24,9 @@ void TPixelBuffer::Resize(int w, int h, uint32_t fill) {
   Pixels.assign(static_cast<size_t>(w) * h, fill);
 }
 
-namespace {
-TPlatform* GPlatform = nullptr;
-}
+TPlatform* detail::GPlatform = nullptr;
 
-TPlatform& Platform() { return *GPlatform; }
-void SetPlatform(TPlatform* platform) { GPlatform = platform; }
+void SetPlatform(TPlatform* platform) { detail::GPlatform = platform; }
 
 namespace {
 

@@ -233,8 +233,13 @@ class TPlatform {
   int FChosenScale = 0;
 };
 
-// The platform this process runs on; set once at start by the entry point or a test.
-TPlatform& Platform();
+namespace detail {
+extern TPlatform* GPlatform;
+}
+
+// The platform this process runs on; set once at start by the entry point or a test. Inline:
+// every tick asks for it.
+inline TPlatform& Platform() { return *detail::GPlatform; }
 void SetPlatform(TPlatform* platform);
 
 // The pixels a polygon covers under the winding rule, right and bottom edges left out

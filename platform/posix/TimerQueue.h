@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace plat::posix {
@@ -26,16 +25,23 @@ class TTimerQueue {
   void FireDue(uint64_t nowUs);
   // Microseconds until the nearest deadline (0 when overdue), or -1 without timers.
   int64_t TimeToNext(uint64_t nowUs) const;
-  bool Empty() const { return FEntries.empty(); }
+  bool Empty() const { return FEntries.size() == FRemovedRunning; }
 
  private:
   struct TEntry {
     uint64_t PeriodUs;
     uint64_t DueUs;  // always a grid tick
-    std::shared_ptr<std::function<void()>> OnTick;
+    std::function<void()> OnTick;
+    // Ticks of this timer now running (two where a tick runs a nested loop), and whether one
+    // of them removed it: the entry, whose callback is running, goes when the last returns.
+    int Running = 0;
+    bool Removed = false;
   };
+  void Fire(std::map<uint32_t, TEntry>::iterator it);
   std::map<uint32_t, TEntry> FEntries;
   uint32_t FNextId = 1;
+  // Entries removed while their tick runs, still in FEntries until it returns.
+  size_t FRemovedRunning = 0;
   // Kept between ticks so that a tick does not allocate; a nested FireDue takes its own.
   std::vector<uint32_t> FDue;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "posix/TimerQueue.h"
@@ -161,6 +162,43 @@ TEST(TimerQueue, NestedLoopInsideATickDoesNotRepeatIt) {
   timers.FireDue(Grid);
   EXPECT_EQ(outer, 2);  // on the first tick, then on the second inside the nested loop
   EXPECT_EQ(other, 2);  // on both ticks inside the nested loop; the outer batch skips it
+}
+
+TEST(TimerQueue, KillingItselfInsideANestedTickOfItselfIsSafe) {
+  // The timer's own tick opens a nested loop, whose tick of the same timer kills it: the
+  // outer tick is still running the callback, which must stay alive until it returns.
+  TTimerQueue timers;
+  auto state = std::make_shared<int>(0);
+  uint32_t id = 0;
+  id = timers.Add(10, [&timers, &id, state] {
+    const int depth = ++*state;
+    if (depth == 1) timers.FireDue(2 * Grid);
+    else timers.Remove(id);
+    EXPECT_GT(*state, 0);  // read after the nested loop, through what the callback captured
+  }, 0);
+  const std::weak_ptr<int> watch = state;
+  state.reset();
+  timers.FireDue(Grid);
+  EXPECT_TRUE(timers.Empty());
+  EXPECT_EQ(timers.TimeToNext(3 * Grid), -1);
+  timers.FireDue(3 * Grid);
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST(TimerQueue, ATickThatThrowsLeavesItsTimerAsItWas) {
+  TTimerQueue timers;
+  int ticks = 0;
+  const uint32_t id = timers.Add(10, [&] {
+    ++ticks;
+    throw std::runtime_error("tick");
+  }, 0);
+  EXPECT_THROW(timers.FireDue(Grid), std::runtime_error);
+  EXPECT_THROW(timers.FireDue(2 * Grid), std::runtime_error);
+  EXPECT_EQ(ticks, 2);
+  timers.Remove(id);
+  EXPECT_TRUE(timers.Empty());
+  timers.FireDue(3 * Grid);
+  EXPECT_EQ(ticks, 2);
 }
 
 TEST(TimerQueue, IdsAreDistinctAndNonZero) {
