@@ -5,6 +5,7 @@
 #   make deb   the same for the .deb alone, without the Windows compilers
 #   make fuzz  install clang's fuzzer, run each fuzz target for FUZZ_SECONDS
 #   make tidy  install clang-tidy, build, run its bug and cost checks over every source file
+#   make wine32-guest  make once the virtual machine that tests the 32-bit Windows program here
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
@@ -13,7 +14,8 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev
                   libxft-dev libfontconfig-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox x11-xserver-utils weston xwayland \
-                 icoutils lintian groff mandoc appstream
+                 icoutils lintian groff mandoc appstream \
+                 qemu-system-x86 debootstrap e2fsprogs
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
@@ -22,7 +24,7 @@ TIDY_PACKAGES := $(BUILD_PACKAGES) clang-tidy
 WINDOWS_PACKAGES := g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686 \
                     binutils-mingw-w64-x86-64 wine wine64
 
-.PHONY: run test bench fuzz tidy package deb build configure windows sim clean
+.PHONY: run test bench fuzz tidy package deb build configure windows wine32-guest sim clean
 
 # Only the program and what it needs; the tests and sanitized builds are for make test.
 run:
@@ -34,6 +36,7 @@ run:
 test:
 	@scripts/deps.sh $(TEST_PACKAGES) $(WINDOWS_PACKAGES)
 	@scripts/wine32.sh
+	@scripts/wine32-guest.sh auto
 	@scripts/windows.sh
 	@$(MAKE) --no-print-directory build WINE_EXE=$(CURDIR)/$(BUILD)/windows/x86_64/pulsegrid.exe
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -74,6 +77,11 @@ deb:
 	@$(MAKE) --no-print-directory configure
 	cmake --build $(BUILD) --target pulsegrid -j $(JOBS)
 	cmake --build $(BUILD) --target package
+
+# The virtual machine that runs the 32-bit program where the kernel cannot (see README).
+wine32-guest:
+	@scripts/deps.sh qemu-system-x86 debootstrap e2fsprogs
+	@scripts/wine32-guest.sh build
 
 # The 32- and 64-bit Windows programs, in build/windows/<arch>/pulsegrid.exe.
 windows:
