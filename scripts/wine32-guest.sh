@@ -180,3 +180,5 @@ for old in "$cache"/guest-*/; do
   ( flock -n 8 && rm -rf "$old" ) 8>"$old.lock" || true
 done
 say "Guest: ready in $guest ($(du -sh "$guest" | cut -f1))"
+[[ "$mode" == path ]] && echo "$guest"
+exit 0

@@ -30,6 +30,8 @@ readonly CpuBarTop=45 MemBarTop=72 BarLeft=108
 readonly Backdrop="#2A6F9B"
 readonly Art="$here/../../app/resources"
 readonly SettingsKey='HKCU\Software\tarnwick\vessk'
+# Every deadline is this many times as long: more for a machine that runs the test emulated.
+readonly Patience=${PULSEGRID_WINE_PATIENCE:-1}
 # Greens of segments 1..20.
 readonly Greens="50 56 62 68 74 80 86 92 98 A4 B0 B6 C2 C8 D4 E0 E6 F2 F9 FF"
 
@@ -51,11 +53,14 @@ case $machine in
   *) fail "$exe is not a 32- or 64-bit x86 Windows program (machine $machine)" ;;
 esac
 [[ -x $wine ]] || fail "$wine is missing: the $kind program needs Wine's $kind loader"
-# A kernel without 32-bit emulation cannot start the 32-bit loader at all: nothing to test here.
+# A kernel without 32-bit emulation cannot start the 32-bit loader at all: then the same test
+# runs in a virtual machine whose kernel can, where QEMU is there.
 loader_rc=0
 loader=$("$wine" --version 2>&1) || loader_rc=$?
 if ((loader_rc == 126)); then
-  echo "SKIP: this system cannot run $wine ($loader)"
+  command -v qemu-system-x86_64 >/dev/null && exec "$here/wine_guest.sh" "$exe" "$work" ${x11:+"$x11"}
+  echo "SKIP: this system cannot run $wine ($loader): install qemu-system-x86 to run the test in a" \
+    "virtual machine, or use a kernel with 32-bit emulation (CONFIG_IA32_EMULATION, ia32_emulation=1)"
   exit 77
 fi
 ((loader_rc == 0)) || fail "$wine --version failed: $loader"
@@ -83,7 +88,7 @@ cc -O1 -o "$work/wm_delete" "$here/wm_delete.c" -lX11 || fail "cannot build the 
 # The mapped window titled PULSEGRID with the gauge's size (or the one given): prints "id x y",
 # waiting up to $1 s.
 find_gauge() {  # seconds [width height]
-  local deadline=$((SECONDS + $1)) id want_w=${2:-$WinW} want_h=${3:-$WinH}
+  local deadline=$((SECONDS + $1 * Patience)) id want_w=${2:-$WinW} want_h=${3:-$WinH}
   while ((SECONDS < deadline)); do
     for id in $(xdotool search --onlyvisible --name PULSEGRID 2>/dev/null || true); do
       local X="" Y="" WIDTH="" HEIGHT=""
@@ -172,7 +177,7 @@ check_art() {  # shot x y
 
 # Screenshots until a check passes (or the time runs out); the last one is checked aloud.
 shoot() {  # check shot x y seconds
-  local deadline=$((SECONDS + $5))
+  local deadline=$((SECONDS + $5 * Patience))
   while :; do
     import -window root "$2"
     if "$1" "$2" "$3" "$4" 2>/dev/null; then return 0; fi
@@ -190,7 +195,7 @@ place() {  # window
 
 # Waits up to $3 s for the window to be at x y ($2); prints where it is in the end.
 wait_place() {  # window "x y" seconds
-  local deadline=$((SECONDS + $3)) at
+  local deadline=$((SECONDS + $3 * Patience)) at
   while :; do
     at=$(place "$1" 2>/dev/null || true)
     [[ "$at" == "$2" ]] && break
@@ -223,7 +228,7 @@ click() {  # x y
 # The saved place as "l t", both read back from the prefix's registry as REG_DWORDs.
 saved_place() {
   local out l t
-  out=$(timeout 60 "$wine" reg query "$SettingsKey" 2>"$work/reg.log" | tr -d '\r') ||
+  out=$(timeout $((60 * Patience)) "$wine" reg query "$SettingsKey" 2>"$work/reg.log" | tr -d '\r') ||
     { echo "reg query $SettingsKey failed (see $work/reg.log)" >&2; return 1; }
   echo "$out" >"$work/reg.txt"
   l=$(awk '$1 == "l" && $2 == "REG_DWORD" { print $3 }' <<<"$out")
@@ -250,7 +255,7 @@ set_backdrop() {
 # Waits up to $2 s for a child process to end and puts its exit code in $rc. Not in a
 # subshell: only this shell can collect its children's exit codes.
 wait_exit() {  # pid seconds
-  local deadline=$((SECONDS + $2))
+  local deadline=$((SECONDS + $2 * Patience))
   while kill -0 "$1" 2>/dev/null; do
     ((SECONDS < deadline)) || return 1
     sleep 0.2
@@ -262,6 +267,8 @@ wait_exit() {  # pid seconds
 # ---- the Windows program under Wine
 echo "Wine: the $kind program, $exe"
 export WINEPREFIX="$work/prefix" WINEARCH=$winearch WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A prefix made once beforehand (the test guest keeps one) spares wineboot its first start.
+[[ -n "${PULSEGRID_WINE_PREFIX:-}" ]] && cp -a "$PULSEGRID_WINE_PREFIX" "$WINEPREFIX"
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed (see $work/wineboot.log)"
 "$wineserver" -w
 
@@ -271,7 +278,9 @@ case $kind in
   64-bit) cross=x86_64-w64-mingw32-gcc ;;
 esac
 "$cross" -O1 -o "$work/wintool.exe" "$here/wintool.c" || fail "cannot build the Windows helper"
-wintool() { "$wine" "$work/wintool.exe" "$@" 2>/dev/null | tr -d '\r'; }
+wintool() {  # what [seconds]
+  "$wine" "$work/wintool.exe" "$1" ${2:+$(($2 * Patience))} 2>/dev/null | tr -d '\r'
+}
 
 "$wine" "$exe" >"$work/wine.log" 2>&1 &
 program=$!
@@ -333,7 +342,7 @@ click3() {  # x y
 click3 $((mx + 150)) $((my + 60))
 read -r menu_x menu_y menu_w menu_h < <(wintool menu 30) || fail "no popup menu after a right click on the gauge"
 click $((menu_x + menu_w / 2)) $((menu_y + menu_h / 2))
-deadline=$((SECONDS + 30))
+deadline=$((SECONDS + 30 * Patience))
 until [[ $(wintool topmost) == topmost ]]; do
   ((SECONDS < deadline)) || fail "after Top Most the gauge is not a topmost window"
   sleep 0.3
@@ -353,7 +362,7 @@ echo "Wine: dragged after Top Most to $tx,$ty; closed by WM_DELETE_WINDOW, exit 
 
 # ---- a place saved on a monitor that is not there opens at the default place instead
 for value in l t; do
-  timeout 60 "$wine" reg add "$SettingsKey" /v $value /t REG_DWORD /d 5000 /f >>"$work/reg.log" 2>&1 ||
+  timeout $((60 * Patience)) "$wine" reg add "$SettingsKey" /v $value /t REG_DWORD /d 5000 /f >>"$work/reg.log" 2>&1 ||
     fail "cannot store $value = 5000 (see $work/reg.log)"
 done
 "$wine" "$exe" >"$work/wine3.log" 2>&1 &
@@ -376,7 +385,7 @@ wait_place "$win4" "$expect_x $expect_y" 5 >/dev/null || fail "the fourth start 
 ex=$((expect_x - 2 * DragX)) ey=$((expect_y + DragY))
 drag $((expect_x + 60)) $((expect_y + 10)) $((-2 * DragX)) $DragY
 at=$(wait_place "$win4" "$ex $ey" 10) || fail "dragged by $((-2 * DragX)),$DragY: window at ${at/ /,}, expected $ex,$ey"
-timeout 60 "$wine" wineboot --end-session >"$work/end-session.log" 2>&1 || fail "wineboot --end-session failed (see $work/end-session.log)"
+timeout $((60 * Patience)) "$wine" wineboot --end-session >"$work/end-session.log" 2>&1 || fail "wineboot --end-session failed (see $work/end-session.log)"
 wait_exit "$program" 30 || fail "the program did not end within 30 s of the end of the session"
 forget "$program"
 [[ "$rc" == 0 ]] || fail "at the end of the session, the program ended with exit code $rc"
@@ -424,7 +433,7 @@ check_double() {  # shot x y
   [[ "$diff" == 0 ]] || { echo "2x: $diff pixels break their 2 x 2 blocks" >&2; return 1; }
   check_art "$shot.half.png" 0 0
 }
-LC_ALL=C timeout 60 "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
+LC_ALL=C timeout $((60 * Patience)) "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f \
   >>"$work/reg.log" 2>&1 || fail "cannot set LogPixels to 192 (see $work/reg.log)"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
