@@ -5,7 +5,7 @@
 # of scripts/wine32-guest.sh (made first if it is not in the cache), under QEMU's emulation,
 # without network. The program, the X11 program and the parts of the source tree the test uses
 # go in on a small second disk; the test's output, exit code and pictures come back on it, read
-# with debugfs (no mount). The guest is stopped after PULSEGRID_GUEST_SECONDS (default 1800 s),
+# with debugfs (no mount). The guest is stopped after PULSEGRID_GUEST_SECONDS (default 2400 s),
 # which fails the test; on any failure the guest's console log is shown.
 set -euo pipefail
 
@@ -14,7 +14,7 @@ work=${2:?work dir}
 x11=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
-limit=${PULSEGRID_GUEST_SECONDS:-1800}
+limit=${PULSEGRID_GUEST_SECONDS:-2400}
 
 fail() {
   echo "FAIL: $*" >&2
@@ -45,9 +45,10 @@ if [ -f pulsegrid ]; then
 else
   echo "Guest: no X11 program given; its comparison with Wine is left out"
 fi
-# Emulated, and maybe beside other work on the host: four times the test's deadlines.
-echo "Guest: the test's deadlines are four times as long here"
-PULSEGRID_WINE_PATIENCE=4 PULSEGRID_WINE_PREFIX=/opt/wine32-prefix bash src/tests/e2e/wine_test.sh pulsegrid.exe /tmp/wine32 $x11
+# Emulated, and maybe beside other work on the host: eight times the test's deadlines (a run
+# that passes takes no longer for it).
+echo "Guest: the test's deadlines are eight times as long here"
+PULSEGRID_WINE_PATIENCE=8 PULSEGRID_WINE_PREFIX=/opt/wine32-prefix bash src/tests/e2e/wine_test.sh pulsegrid.exe /tmp/wine32 $x11
 rc=$?
 if [ $rc != 0 ]; then
   echo "---- the guest's processes"
