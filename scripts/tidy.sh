@@ -18,9 +18,24 @@ for dir in "$build" build-win32 build-win64; do
 import json, os, re, sys
 source, target, root = sys.argv[1:]
 ours = re.compile(re.escape(root) + r"/(app|bench|components|platform|tests|toolkit|tools)/")
-kept = {}
-for entry in json.load(open(source)):
+unity = re.compile(r".*/Unity/unity_[^/]*\.(c|cxx)$")
+
+# A unity build compiles its batches, not the sources: each source it includes gets the batch's
+# command.
+def sources(entry):
     path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
+    if not unity.match(path):
+        yield path, entry
+        return
+    for line in open(path):
+        included = re.match(r'#include "(.*)"', line)
+        if included:
+            real = included.group(1)
+            yield os.path.normpath(real), dict(entry, file=real, command=entry["command"].replace(entry["file"], real))
+
+entries = [pair for entry in json.load(open(source)) for pair in sources(entry)]
+kept = {}
+for path, entry in entries:
     sanitized = "-fsanitize" in entry.get("command", "")
     if ours.match(path) and (path not in kept or (kept[path][0] and not sanitized)):
         kept[path] = (sanitized, entry)

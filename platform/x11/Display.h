@@ -63,6 +63,8 @@ class TDisplay {
 
 // Sets a UTF-8 title as WM_NAME (for old window managers) and _NET_WM_NAME.
 void SetWindowTitle(const TDisplay& display, ::Window window, const std::string& title);
+// The source indication an EWMH request carries when an application, not a pager, sends it.
+constexpr long SourceApplication = 1;
 // Sends an EWMH client message about `window` to the root window.
 void SendRootMessage(const TDisplay& display, ::Window window, Atom type, long l0, long l1 = 0,
                      long l2 = 0, long l3 = 0, long l4 = 0);

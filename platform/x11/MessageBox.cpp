@@ -15,7 +15,7 @@ namespace plat::x11 {
 
 namespace {
 constexpr int Margin = 16, IconSize = 32, IconGap = 12;
-constexpr int ButtonWidth = 75, ButtonHeight = 23, FooterPad = 11, MinWidth = 180;
+constexpr int ButtonWidth = 75, ButtonHeight = 23, FooterPad = 11, MinBoxWidth = 180;
 }  // namespace
 
 TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, const std::string& text,
@@ -46,7 +46,7 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
   FTextX = Px(Margin) + Px(IconSize) + Px(IconGap);
   FTextY = Px(Margin) + (contentHeight - textHeight) / 2;
   FIconY = Px(Margin) + (contentHeight - Px(IconSize)) / 2;
-  FWidth = std::max({FTextX + textWidth + Px(Margin) + Px(8), Px(ButtonWidth) + 2 * Px(FooterPad), Px(MinWidth)});
+  FWidth = std::max({FTextX + textWidth + Px(Margin) + Px(8), Px(ButtonWidth) + 2 * Px(FooterPad), Px(MinBoxWidth)});
   FHeight = Px(Margin) + contentHeight + Px(Margin) + Px(ButtonHeight) + 2 * Px(FooterPad);
   const int buttonLeft = FWidth - Px(FooterPad) - Px(ButtonWidth), buttonTop = FHeight - Px(FooterPad) - Px(ButtonHeight);
   FButton = {buttonLeft, buttonTop, buttonLeft + Px(ButtonWidth), buttonTop + Px(ButtonHeight)};

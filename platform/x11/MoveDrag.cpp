@@ -7,7 +7,6 @@ namespace plat::x11 {
 
 namespace {
 constexpr long NetWmMoveResizeMove = 8;
-constexpr long SourceApplication = 1;
 }  // namespace
 
 void TX11Window::BeginMoveDrag() {

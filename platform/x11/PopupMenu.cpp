@@ -10,7 +10,7 @@
 namespace plat::x11 {
 
 namespace {
-constexpr int Border = 1, TextLeft = 28, TextRight = 24, ItemPadY = 4, SeparatorHeight = 7, MinWidth = 120;
+constexpr int Border = 1, TextLeft = 28, TextRight = 24, ItemPadY = 4, SeparatorHeight = 7, MinMenuWidth = 120;
 // Another client's grab (a window manager finishing with the click) lasts a moment at most.
 constexpr int GrabTries = 25;
 constexpr uint32_t GrabRetryMs = 20;
@@ -37,7 +37,7 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
     textWidth = std::max(textWidth, font.TextWidth(item.Caption));
   }
   FTops.push_back(y);
-  FWidth = std::max(Px(MinWidth), Px(TextLeft) + textWidth + Px(TextRight) + 2 * Border);
+  FWidth = std::max(Px(MinMenuWidth), Px(TextLeft) + textWidth + Px(TextRight) + 2 * Border);
   FHeight = y + Border;
 
   // Open towards the inside of the screen, as menus do near its edges.

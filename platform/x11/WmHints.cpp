@@ -14,7 +14,6 @@ namespace plat::x11 {
 namespace {
 constexpr long NetWmStateRemove = 0;
 constexpr long NetWmStateAdd = 1;
-constexpr long SourceApplication = 1;
 }  // namespace
 
 void TX11Window::WriteStateProperty() {

@@ -9,7 +9,6 @@ using toolkit::REG_SZ;
 
 namespace {
 
-const std::string Key = "Software\\tarnwick\\vessk";
 
 // A machine with no text library: neither the error box nor a tooltip can be shown.
 TEST(ErrorReport, WithoutErrorBoxOrHintTheErrorsGoToStandardErrorAndTheCloseStillSavesThePlace) {

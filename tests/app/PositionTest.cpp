@@ -12,7 +12,6 @@ using toolkit::REG_SZ;
 
 namespace {
 
-const std::string Key = "Software\\tarnwick\\vessk";
 
 std::vector<std::string> BoxTexts(const headless::THeadlessPlatform& p) {
   std::vector<std::string> texts;

@@ -12,7 +12,6 @@ using toolkit::TForm;
 
 namespace {
 
-const std::string Key = "Software\\tarnwick\\vessk";
 
 // What the window shows after the same start on the same machine, at a scale; the greeting's
 // tree and both bars included.

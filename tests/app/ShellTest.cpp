@@ -9,7 +9,6 @@ using toolkit::mbRight;
 
 namespace {
 
-const std::string Key = "Software\\tarnwick\\vessk";
 
 TEST(Shell, TheOutlineIsTheTitleStripOverTheFullWidthBody) {
   TProgramRun run;

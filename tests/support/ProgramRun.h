@@ -2,12 +2,16 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "Forms.h"
 #include "HeadlessPlatform.h"
 #include "Project1.h"
 
 using toolkit::TApplicationScope;
+
+// Where the program keeps its place.
+inline const std::string Key = "Software\\tarnwick\\vessk";
 
 class TProgramRun {
  public:

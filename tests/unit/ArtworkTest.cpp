@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BmpFile.h"
+#include "LittleEndian.h"
 
 using toolkit::DecodeBmp;
 
@@ -26,10 +27,6 @@ std::filesystem::path SourceDir() {
 std::vector<uint8_t> ReadResource(const std::string& name) {
   std::ifstream file(SourceDir() / "app" / "resources" / name, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-uint32_t Get32(const std::vector<uint8_t>& f, size_t at) {
-  return f[at] | f[at + 1] << 8 | f[at + 2] << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
 }
 
 plat::TPixelBuffer Decode(const std::string& name) {

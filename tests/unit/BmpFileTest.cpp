@@ -1,4 +1,5 @@
 #include "BmpFile.h"
+#include "LittleEndian.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,6 @@ void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) {
 void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
   Put16(f, at, v & 0xFFFF);
   Put16(f, at + 2, v >> 16);
-}
-
-uint32_t Get32(const std::vector<uint8_t>& f, size_t at) {
-  return f[at] | f[at + 1] << 8 | f[at + 2] << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
 }
 
 // A 24- or 32-bit file written by hand, rows given in file order.
