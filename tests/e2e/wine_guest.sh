@@ -3,8 +3,8 @@
 #
 # wine_test.sh for a kernel that cannot run 32-bit code: the same test inside the Debian guest
 # of scripts/wine32-guest.sh (made first if it is not in the cache), under QEMU's emulation,
-# without network. The program, the X11 program and the parts of the source tree the test uses
-# go in on a small second disk; the test's output, exit code and pictures come back on it, read
+# without network. The program, the X11 program and the source tree go in on a small second
+# disk; the test's output, exit code and pictures come back on it, read
 # with debugfs (no mount). The guest is stopped after PULSEGRID_GUEST_SECONDS (default 2400 s),
 # which fails the test; on any failure the guest's console log is shown.
 set -euo pipefail
@@ -24,11 +24,12 @@ fail() {
 guest=$("$top/scripts/wine32-guest.sh" path) || fail "the test guest could not be made (see above)"
 
 rm -rf "$work"
-mkdir -p "$work/job/src/tests" "$work/job/src/app"
+mkdir -p "$work/job/src"
 work=$(realpath "$work")
 job=$work/job
-cp -r "$here" "$job/src/tests/e2e"
-cp -r "$top/app/resources" "$job/src/app/resources"
+# The source tree, without its build folders (those holding a CMakeCache.txt) or history.
+tar -C "$top" --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . | tar -C "$job/src" -xf - ||
+  fail "cannot copy the source tree for the guest"
 cp "$exe" "$job/pulsegrid.exe"
 [[ -n "$x11" ]] && cp "$x11" "$job/pulsegrid"
 # In the guest (sh): the X11 program runs beside Wine if its libraries are all there. The
