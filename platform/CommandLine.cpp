@@ -44,7 +44,14 @@ int RunCommandLine(const std::vector<std::string>& args, const char* scaleEnviro
     console.Refuse("pulsegrid: unknown argument \"" + arg + "\"; pulsegrid --help lists the options");
     return ExitRefused;
   }
-  return runGauge(ParseScaleRequest(args, scaleEnvironment));
+  const TScaleRequest scale = ParseScaleRequest(args, scaleEnvironment);
+  // A refused scale does not stop the gauge, which takes the display's; it is said first, all
+  // of it at once: on Windows, in one box.
+  if (std::string refused = RefusalText(scale); !refused.empty()) {
+    refused.pop_back();
+    console.Refuse(refused);
+  }
+  return runGauge(scale);
 }
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ScaledWindow.h"
+
 namespace plat {
 
 TRect UnionRect(const TRect& a, const TRect& b) {
@@ -91,6 +93,11 @@ std::vector<TRect> RasterisePolygon(const std::vector<TPoint>& polygon) {
     previous = std::move(spans);
   }
   return out;
+}
+
+std::unique_ptr<IWindow> TPlatform::CreateMainWindow(IWindowEvents& events) {
+  return std::make_unique<TScaledWindow>(events, ChosenScale(),
+                                         [this](IWindowEvents& native) { return CreateNativeWindow(native); });
 }
 
 }  // namespace plat

@@ -42,6 +42,13 @@ struct TMonitor {
 // The monitors as a program may rely on them: empty areas dropped and exactly one marked
 // primary (when the system marks none, the one at the origin, else the first).
 std::vector<TMonitor> WithOnePrimary(std::vector<TMonitor> monitors);
+// The primary one of such a list (an empty area when there is none).
+TMonitor PrimaryMonitorOf(const std::vector<TMonitor>& monitors);
+// The area of the monitor a point is on; off every monitor, the primary one's.
+TRect MonitorAreaAt(const std::vector<TMonitor>& monitors, int x, int y);
+// Where a popup of this size opens at a point so that it lies on `area`: right of and below
+// the point where it fits, else left of or above it, and never past the area's left or top.
+TPoint PopupPlace(const TRect& area, int x, int y, int width, int height);
 
 // 32-bit pixels, 0x00RRGGBB, rows top to bottom.
 struct TPixelBuffer {
@@ -187,7 +194,9 @@ class TPlatform {
 
   // Application
   virtual void SetApplicationTitle(const std::string& title) = 0;
-  virtual std::unique_ptr<IWindow> CreateMainWindow(IWindowEvents& events) = 0;
+  // The main window: the system's own behind the scaling layer (TScaledWindow), at the chosen
+  // scale or else the window's own.
+  std::unique_ptr<IWindow> CreateMainWindow(IWindowEvents& events);
   virtual void MinimiseApplication() = 0;
   // Process events until Quit. Returns at once if Quit was already called.
   virtual void RunLoop() = 0;
@@ -228,6 +237,10 @@ class TPlatform {
   // The scale the user chose for the window (1 .. MaxScale), or 0 for the display's own.
   void SetChosenScale(int scale) { FChosenScale = scale; }
   int ChosenScale() const { return FChosenScale; }
+
+ protected:
+  // The system's window, in its own pixels; only the scaling layer talks to it.
+  virtual std::unique_ptr<IWindow> CreateNativeWindow(IWindowEvents& events) = 0;
 
  private:
   int FChosenScale = 0;

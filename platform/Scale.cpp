@@ -69,4 +69,10 @@ TScaleRequest ParseScaleRequest(const std::vector<std::string>& args, const char
   return request;
 }
 
+std::string RefusalText(const TScaleRequest& request) {
+  std::string text;
+  for (const std::string& refused : request.Refused) text += "pulsegrid: " + refused + "\n";
+  return text;
+}
+
 }  // namespace plat

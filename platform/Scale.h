@@ -27,5 +27,8 @@ struct TScaleRequest {
   std::vector<std::string> Refused;
 };
 TScaleRequest ParseScaleRequest(const std::vector<std::string>& args, const char* environment);
+// The refusals as the user is told of them, on standard error or in a message box: one line
+// each, "pulsegrid: " first; empty when nothing was refused.
+std::string RefusalText(const TScaleRequest& request);
 
 }  // namespace plat

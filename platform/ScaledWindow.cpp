@@ -1,5 +1,7 @@
 #include "ScaledWindow.h"
 
+#include <algorithm>
+
 #include "Enlarge.h"
 #include "Scale.h"
 
@@ -14,8 +16,15 @@ TScaledWindow::TScaledWindow(IWindowEvents& events, int fixedScale, const TFacto
 void TScaledWindow::SetBounds(int left, int top, int width, int height) {
   FWidth = width;
   FHeight = height;
-  if (FScale > 1) FBig.Resize(width * FScale, height * FScale);
+  SizeBig();
   FNative->SetBounds(left, top, width * FScale, height * FScale);
+}
+
+void TScaledWindow::SizeBig() {
+  // Only a new size needs a new picture: a move keeps the one already enlarged.
+  const int width = FScale > 1 ? std::max(FWidth, 0) * FScale : 0;
+  const int height = FScale > 1 ? std::max(FHeight, 0) * FScale : 0;
+  if (width != FBig.Width || height != FBig.Height) FBig.Resize(width, height);
 }
 
 void TScaledWindow::Invalidate(const TRect& rect) { FNative->Invalidate(Enlarged(rect, FScale)); }
@@ -52,15 +61,15 @@ void TScaledWindow::MouseMove(int x, int y) { FEvents.MouseMove(Reduced(x, FScal
 void TScaledWindow::Paint(const TRect& rect) { FEvents.Paint(Reduced(rect, FScale)); }
 
 void TScaledWindow::ScaleChanged(int scale, int left, int top) {
-  if (FFixedScale > 0 || scale < 1 || scale > MaxScale) return;
-  const bool rescaled = scale != FScale;
+  // Another resolution of the same whole scale changes nothing we draw: the window stays
+  // where it is rather than going where the system suggests.
+  if (FFixedScale > 0 || scale < 1 || scale > MaxScale || scale == FScale) return;
   FScale = scale;
-  FBig = {};
   // The place first: the form's idea of where it is must hold before anything asks it.
   FEvents.Moved(left, top);
-  SetBounds(left, top, FWidth, FHeight);
-  if (!rescaled) return;
+  // The outline before the size, so that the window never shows its whole rectangle.
   if (!FOutline.empty()) FNative->SetOutline(Enlarged(FOutline, FScale));
+  SetBounds(left, top, FWidth, FHeight);
   // The old picture is the wrong size everywhere: all of it is painted again.
   FNative->Invalidate({0, 0, FWidth * FScale, FHeight * FScale});
 }

@@ -44,6 +44,7 @@ class TScaledWindow : public IWindow, private IWindowEvents {
   void EndRequest() override { FEvents.EndRequest(); }
   void Paint(const TRect& rect) override;
   void ScaleChanged(int scale, int left, int top) override;
+  void SizeBig();
 
   IWindowEvents& FEvents;
   const int FFixedScale;

@@ -52,7 +52,7 @@ fi
 # of its own so that Ctrl-C reaches it only through cleanup, after the gauge.
 work=$(mktemp -d "${TMPDIR:-/tmp}/pulsegrid-run.XXXXXX")
 mkfifo "$work/display"
-setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 number=
 # Ends at the number, or when the server exits without one (end of file on the pipe).

@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
@@ -27,7 +26,6 @@ class TBoxConsole : public plat::IConsole {
 int RunGauge(const plat::TScaleRequest& scale) {
   try {
     plat::win32::TWin32Platform platform;
-    for (const std::string& refused : scale.Refused) std::fprintf(stderr, "pulsegrid: %s\n", refused.c_str());
     platform.SetChosenScale(scale.Scale);
     return toolkit::RunProgram(platform, &Project1);
   } catch (const std::exception& e) {

@@ -1,4 +1,3 @@
-#include "ScaledWindow.h"
 #include "win32/Clock.h"
 #include "win32/Threads.h"
 #include "win32/System.h"
@@ -20,12 +19,10 @@ void TWin32Platform::SetApplicationTitle(const std::string& title) {
   if (FMainWindow) FMainWindow->SetTitle(title);
 }
 
-std::unique_ptr<IWindow> TWin32Platform::CreateMainWindow(IWindowEvents& events) {
-  return std::make_unique<TScaledWindow>(events, ChosenScale(), [this](IWindowEvents& native) {
-    auto window = std::make_unique<TWin32Window>(*this, native);
-    FMainWindow = window.get();
-    return window;
-  });
+std::unique_ptr<IWindow> TWin32Platform::CreateNativeWindow(IWindowEvents& events) {
+  auto window = std::make_unique<TWin32Window>(*this, events);
+  FMainWindow = window.get();
+  return window;
 }
 
 void TWin32Platform::MainWindowGone(TWin32Window* window) {

@@ -18,7 +18,6 @@ class TWin32Platform : public TPlatform {
   ~TWin32Platform() override;
 
   void SetApplicationTitle(const std::string& title) override;
-  std::unique_ptr<IWindow> CreateMainWindow(IWindowEvents& events) override;
   void MinimiseApplication() override;
   void RunLoop() override;
   void Quit() override;
@@ -47,6 +46,9 @@ class TWin32Platform : public TPlatform {
   TAppWindow& Application() { return FApplication; }
   TWin32Window* MainWindow() const { return FMainWindow; }
   void MainWindowGone(TWin32Window* window);
+
+ protected:
+  std::unique_ptr<IWindow> CreateNativeWindow(IWindowEvents& events) override;
 
  private:
   TLoop FLoop;

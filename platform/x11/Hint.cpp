@@ -41,13 +41,13 @@ void THintWindow::Show(const std::string& text, int screenX, int screenY) {
   FLines = SplitLines(text);
   int textWidth = 0;
   for (const auto& line : FLines) textWidth = std::max(textWidth, font.TextWidth(line));
-  const int scale = FPlatform.UiScale();
-  FWidth = textWidth + 2 * PadX * scale;
-  FHeight = static_cast<int>(FLines.size()) * font.LineHeight() + 2 * PadY * scale;
-  // Keep it on the screen, border included.
-  const TPoint screen = FPlatform.RootSize();
-  const int x = std::max(0, std::min(screenX, screen.X - FWidth - 2));
-  const int y = std::max(0, std::min(screenY, screen.Y - FHeight - 2));
+  const TUiLengths ui(FPlatform.UiScale());
+  FWidth = textWidth + 2 * ui.Px(PadX);
+  FHeight = static_cast<int>(FLines.size()) * font.LineHeight() + 2 * ui.Px(PadY);
+  // Keep it on the monitor it shows on, border included.
+  const TRect area = MonitorAreaAt(FPlatform.Monitors(), screenX, screenY);
+  const int x = std::max(area.Left, std::min(screenX, area.Right - FWidth - 2));
+  const int y = std::max(area.Top, std::min(screenY, area.Bottom - FHeight - 2));
   ::Display* dpy = FPlatform.Display().Get();
   XMoveResizeWindow(dpy, FHandle.Get(), x, y, static_cast<unsigned>(FWidth), static_cast<unsigned>(FHeight));
   if (!FShown) {
@@ -74,10 +74,10 @@ void THintWindow::HandleEvent(XEvent& event) {
 
 void THintWindow::Draw() {
   const TXftFont& font = FPlatform.UiFont();
-  const int scale = FPlatform.UiScale();
-  int y = PadY * scale;
+  const TUiLengths ui(FPlatform.UiScale());
+  int y = ui.Px(PadY);
   for (const auto& line : FLines) {
-    FDraw->DrawText(font, FInk, PadX * scale, y, line);
+    FDraw->DrawText(font, FInk, ui.Px(PadX), y, line);
     y += font.LineHeight();
   }
 }

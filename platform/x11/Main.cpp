@@ -18,7 +18,6 @@ class TStdConsole : public plat::IConsole {
 int RunGauge(const plat::TScaleRequest& scale) {
   try {
     plat::x11::TX11Platform platform;
-    for (const std::string& refused : scale.Refused) std::fprintf(stderr, "pulsegrid: %s\n", refused.c_str());
     platform.SetChosenScale(scale.Scale);
     return toolkit::RunProgram(platform, &Project1);
   } catch (const std::exception& e) {

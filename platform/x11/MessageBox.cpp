@@ -20,7 +20,8 @@ constexpr int ButtonWidth = 75, ButtonHeight = 23, FooterPad = 11, MinBoxWidth =
 
 TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, const std::string& text,
                          TMsgIcon icon)
-    : FPlatform(platform),
+    : TUiLengths(platform.UiScale()),
+      FPlatform(platform),
       FDisplay(platform.Display().Get()),
       FIcon(icon),
       FLines(SplitLines(text)),
@@ -32,8 +33,7 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
       FButtonFocus(platform.Display(), 0x0078D7),
       FRed(platform.Display(), 0xE81123),
       FYellow(platform.Display(), 0xFFB900),
-      FBlue(platform.Display(), 0x0063B1),
-      FScale(platform.UiScale()) {
+      FBlue(platform.Display(), 0x0063B1) {
   TDisplay& display = platform.Display();
   const TAtoms& atoms = display.Atoms();
   const TXftFont& font = platform.UiFont();
@@ -52,9 +52,7 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
   FButton = {buttonLeft, buttonTop, buttonLeft + Px(ButtonWidth), buttonTop + Px(ButtonHeight)};
 
   // In the middle of the primary monitor, not on the seam between two.
-  TRect screen{0, 0, 0, 0};
-  for (const TMonitor& monitor : platform.Monitors())
-    if (monitor.Primary) screen = monitor.Bounds;
+  const TRect screen = PrimaryMonitorOf(platform.Monitors()).Bounds;
   const int left = screen.Left + std::max(0, (screen.Width() - FWidth) / 2);
   const int top = screen.Top + std::max(0, (screen.Height() - FHeight) / 2);
   XSetWindowAttributes attributes{};

@@ -14,7 +14,7 @@ namespace plat::x11 {
 class TX11Platform;
 
 // The standard message box: icon, text and one OK button, modal to the main window.
-class TMessageBox : public IEventSink {
+class TMessageBox : public IEventSink, private TUiLengths {
  public:
   TMessageBox(TX11Platform& platform, const std::string& caption, const std::string& text, TMsgIcon icon);
   ~TMessageBox() override;
@@ -30,9 +30,6 @@ class TMessageBox : public IEventSink {
   void Draw();
   void DrawIcon(int x, int y);
   void DrawButton();
-  // Lengths of the 96-dpi layout at the gauge's scale, so that the box matches it.
-  int Px(int length) const { return length * FScale; }
-  unsigned UPx(int length) const { return static_cast<unsigned>(length * FScale); }
 
   TX11Platform& FPlatform;
   ::Display* FDisplay;
@@ -46,7 +43,6 @@ class TMessageBox : public IEventSink {
   TRect FButton;
   bool FButtonDown = false;
   bool FClosed = false;
-  int FScale;
 };
 
 }  // namespace plat::x11

@@ -18,7 +18,8 @@ constexpr uint32_t GrabRetryMs = 20;
 
 TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY,
                        Time time)
-    : FPlatform(platform),
+    : TUiLengths(platform.UiScale()),
+      FPlatform(platform),
       FDisplay(platform.Display().Get()),
       FItems(items),
       FFace(platform.Display(), 0xF2F2F2),
@@ -26,8 +27,7 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
       FInk(platform.Display(), 0x000000),
       FHighlight(platform.Display(), 0x91C9F7),
       FSeparator(platform.Display(), 0xD7D7D7),
-      FTime(time),
-      FScale(platform.UiScale()) {
+      FTime(time) {
   TDisplay& display = platform.Display();
   const TXftFont& font = platform.UiFont();
   int textWidth = 0, y = Border;
@@ -40,11 +40,9 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
   FWidth = std::max(Px(MinMenuWidth), Px(TextLeft) + textWidth + Px(TextRight) + 2 * Border);
   FHeight = y + Border;
 
-  // Open towards the inside of the screen, as menus do near its edges.
-  const TPoint screen = platform.RootSize();
-  int left = screenX, top = screenY;
-  if (left + FWidth > screen.X) left = std::max(0, screenX - FWidth);
-  if (top + FHeight > screen.Y) top = std::max(0, screenY - FHeight);
+  // Open towards the inside of the monitor it opens on, as menus do near its edges.
+  const TPoint place = PopupPlace(MonitorAreaAt(platform.Monitors(), screenX, screenY), screenX, screenY, FWidth, FHeight);
+  const int left = place.X, top = place.Y;
 
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
@@ -118,13 +116,19 @@ void TX11PopupMenu::Grab() {
   FGrabRetry = 0;
   // With the pointer grabbed to the menu, every click comes here, in menu coordinates,
   // wherever it is on the screen.
+  // The click's time keeps a grab from overtaking an older one. Once another client's grab came
+  // in between, the server holds that time as too old, and every retry with it would fail the
+  // same way: a retry carries the current time.
+  const auto tried = [this](int result) {
+    if (result == AlreadyGrabbed || result == GrabInvalidTime) FTime = CurrentTime;
+    return result == GrabSuccess;
+  };
   if (!FPointerGrabbed)
-    FPointerGrabbed = XGrabPointer(FDisplay, FHandle.Get(), False,
-                                   ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
-                                   GrabModeAsync, None, None, FTime) == GrabSuccess;
+    FPointerGrabbed = tried(XGrabPointer(FDisplay, FHandle.Get(), False,
+                                         ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                                         GrabModeAsync, None, None, FTime));
   if (!FKeyboardGrabbed)
-    FKeyboardGrabbed =
-        XGrabKeyboard(FDisplay, FHandle.Get(), False, GrabModeAsync, GrabModeAsync, FTime) == GrabSuccess;
+    FKeyboardGrabbed = tried(XGrabKeyboard(FDisplay, FHandle.Get(), False, GrabModeAsync, GrabModeAsync, FTime));
   if (FPointerGrabbed && FKeyboardGrabbed) return;
   if (++FGrabTries >= GrabTries) {
     Close(-1);

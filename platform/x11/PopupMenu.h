@@ -14,7 +14,7 @@ class TX11Platform;
 
 // A popup menu at the pointer. It grabs the pointer and keyboard so that a click anywhere
 // else, or Escape, closes it.
-class TX11PopupMenu : public IEventSink {
+class TX11PopupMenu : public IEventSink, private TUiLengths {
  public:
   // `time` is the server time of the click that opens the menu.
   TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY, Time time);
@@ -37,8 +37,6 @@ class TX11PopupMenu : public IEventSink {
   void Grab();
   void Draw();
   void DrawItem(int index);
-  // Lengths of the 96-dpi layout at the gauge's scale, so that the menu matches it.
-  int Px(int length) const { return length * FScale; }
 
   TX11Platform& FPlatform;
   ::Display* FDisplay;
@@ -56,7 +54,6 @@ class TX11PopupMenu : public IEventSink {
   bool FClosed = false;
   int FChoice = -1;
   Time FTime;
-  int FScale;
   bool FPointerGrabbed = false;
   bool FKeyboardGrabbed = false;
   int FGrabTries = 0;

@@ -79,4 +79,15 @@ class TGc {
 
 std::vector<std::string> SplitLines(std::string_view text);
 
+// Lengths of a 96-dpi layout at the gauge's scale, so that dialogs, menus and hints match it.
+class TUiLengths {
+ public:
+  explicit TUiLengths(int scale) : FUiScale(scale) {}
+  int Px(int length) const { return length * FUiScale; }
+  unsigned UPx(int length) const { return static_cast<unsigned>(Px(length)); }
+
+ private:
+  int FUiScale;
+};
+
 }  // namespace plat::x11

@@ -4,7 +4,9 @@
 
 #include <bit>
 #include <cstdlib>
+#include <optional>
 
+#include "x11/ErrorTrap.h"
 #include "x11/Hint.h"
 #include "x11/KeepAbove.h"
 #include "x11/X11Platform.h"
@@ -271,12 +273,21 @@ void TX11Window::MovedTo(int left, int top) {
 // matters: before it is saved. A window out of sight (minimised) keeps its last place on screen.
 void TX11Window::AskPlace() {
   if (!FPlatform || !FVisible || FPlatform->Display().Lost()) return;
+  if (const std::optional<TPoint> place = RealPlace()) MovedTo(place->X, place->Y);
+}
+
+std::optional<TPoint> TX11Window::RealPlace() {
+  // Someone else may destroy the window at any moment.
+  TErrorTrap trap(FDisplay);
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(FDisplay, FHandle.Get(), &attributes) || attributes.map_state != IsViewable) return;
+  if (!XGetWindowAttributes(FDisplay, FHandle.Get(), &attributes) || attributes.map_state != IsViewable)
+    return std::nullopt;
   int left = 0, top = 0;
   ::Window child = 0;
-  if (XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &left, &top, &child))
-    MovedTo(left, top);
+  if (!XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &left, &top, &child) ||
+      trap.Failed())
+    return std::nullopt;
+  return TPoint{left, top};
 }
 
 void TX11Window::HandleEvent(XEvent& event) {

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <optional>
 
 #include "Platform.h"
 #include "x11/Loop.h"
@@ -58,6 +59,8 @@ class TX11Window : public IWindow, public IEventSink {
   // From an event that carries both our and the root's coordinates of one point.
   void MovedTo(int x, int y, int xRoot, int yRoot) { MovedTo(xRoot - x, yRoot - y); }
   void AskPlace();
+  // Where the window is on the screen, asked of the server; nothing while it is not viewable.
+  std::optional<TPoint> RealPlace();
   void Destroyed();
   bool HandleDragEvent(XEvent& event);
   void EndDrag();

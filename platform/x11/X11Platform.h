@@ -23,7 +23,6 @@ class TX11Platform : public TPlatform {
   ~TX11Platform() override;
 
   void SetApplicationTitle(const std::string& title) override;
-  std::unique_ptr<IWindow> CreateMainWindow(IWindowEvents& events) override;
   void MinimiseApplication() override;
   void RunLoop() override;
   void Quit() override;
@@ -48,8 +47,6 @@ class TX11Platform : public TPlatform {
   IRegistryStore& Registry() override;
 
   // For the backend's windows.
-  // The whole desktop: menus and hints are kept inside it.
-  TPoint RootSize();
   TDisplay& Display() { return FDisplay; }
   TLoop& Loop() { return FLoop; }
   const std::string& Title() const { return FTitle; }
@@ -61,6 +58,9 @@ class TX11Platform : public TPlatform {
   const TXftFont& UiFont();
   TX11Window* MainWindow() const { return FMainWindow; }
   void MainWindowGone(TX11Window* window);
+
+ protected:
+  std::unique_ptr<IWindow> CreateNativeWindow(IWindowEvents& events) override;
 
  private:
   void EndRequest();

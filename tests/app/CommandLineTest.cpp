@@ -17,7 +17,6 @@ struct TOutcome : plat::IConsole {
 TOutcome RunWith(const std::vector<std::string>& args, const char* environment, plat::TUnknownArguments unknown) {
   TOutcome outcome;
   outcome.Status = plat::RunCommandLine(args, environment, unknown, outcome, [&](const plat::TScaleRequest& scale) {
-    for (const std::string& refused : scale.Refused) outcome.Err += refused + "\n";
     TProgramRun run;
     run.Platform.SetChosenScale(scale.Scale);
     return run.Run([&] {
@@ -56,7 +55,7 @@ TEST(CommandLine, PrintsRefusesOrRunsTheGauge) {
       {{}, "2", plat::uaRefuse, "", "", 0, 548},
       // The value after --scale is the scale's, even when it looks like an option.
       {{"--scale", "--help"}, nullptr, plat::uaRefuse, "",
-       "--scale \"--help\" refused: a scale is a whole number from 1 to 8\n", 0, 274},
+       "pulsegrid: --scale \"--help\" refused: a scale is a whole number from 1 to 8\n", 0, 274},
       // Windows: an unknown argument is passed over, the rest is the same.
       {{"--bogus"}, nullptr, plat::uaIgnore, "", "", 0, 274},
       {{"--bogus", "--scale", "2", "/x"}, nullptr, plat::uaIgnore, "", "", 0, 548},

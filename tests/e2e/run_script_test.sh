@@ -45,6 +45,11 @@ r=$(sed -n 's/.*Xvfb on :\([0-9]*\).*/\1/p' run.out)
 [[ $r != "$f" ]] || fail "run.sh took display :$f, which the other server holds"
 DISPLAY=:$r poll 60 gauge_on || fail "no gauge window on run.sh's display :$r"
 ! DISPLAY=:$f gauge_on || fail "the gauge went to the other server's display :$f"
+# Like every test server, it does not reset when its last client goes.
+server_pid=$(ps -o pid=,comm= --ppid "$runner" | awk '$2 == "Xvfb" {print $1}')
+[[ -n $server_pid ]] || fail "no Xvfb started by run.sh: $(ps -o pid=,args= --ppid "$runner")"
+tr '\0' ' ' <"/proc/$server_pid/cmdline" | grep -q -- ' -noreset' ||
+  fail "run.sh's Xvfb resets: $(tr '\0' ' ' <"/proc/$server_pid/cmdline")"
 shot_taken() { [[ -s shot.png ]]; }
 poll 60 shot_taken || fail "no screenshot"
 [[ $(identify -format '%w %h' shot.png) == "1280 1024" ]] ||

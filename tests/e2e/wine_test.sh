@@ -461,10 +461,14 @@ for attempt in 1 2; do
 done
 echo "Wine: at 192 dpi the window is $((2 * WinW))x$((2 * WinH)) at $dx,$dy, crisp, the 1x art doubled"
 # A scale asked for on the command line holds whatever the display's resolution; an argument
-# the program does not know is passed over, as shortcuts and launchers rely on.
-"$wine" "$exe" --bogus --scale 1 >"$work/wine-scale.log" 2>&1 &
+# the program does not know is passed over, as shortcuts and launchers rely on. A scale refused
+# before it is said in a message box, in the words the Linux program writes.
+"$wine" "$exe" --bogus --scale 9 --scale 1 >"$work/wine-scale.log" 2>&1 &
 program=$!
 pids+=("$program")
+box=$(wintool box 60) || fail "with --scale 9, no message box said it was refused"
+[[ "$box" == 'pulsegrid: --scale "9" refused: a scale is a whole number from 1 to 8' ]] ||
+  fail "with --scale 9, the box says: $box"
 read -r win7 _ _ < <(find_gauge 60) || fail "at 192 dpi with --bogus --scale 1, no ${WinW}x${WinH} window titled PULSEGRID appeared"
 "$work/wm_delete" "$win7"
 wait_exit "$program" 30 || fail "with --bogus --scale 1 the program did not end within 30 s of the close request"

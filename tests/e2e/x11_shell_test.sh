@@ -158,8 +158,24 @@ exec 3>&-
 wait "$holder" || true
 holder=
 lacks_state "$window" ABOVE || fail "a menu that could not grab chose Top Most"
+# Another client takes the pointer between the click's release and the menu's first grab, and
+# lets it go a moment later: the menu grabs it then and stays open. The gauge is stopped over
+# the click so that the other grab surely comes first.
+rm -f grab.out
+kill -STOP "$gauge"
 xdotool mousemove "$mx" "$my" click 3
-poll 30 menu_at "$mx" "$my" || fail "no popup menu at $mx,$my"
+"$hold_grab" pointer >grab.out 2>grab.err &
+holder=$!
+poll 30 held || { kill -CONT "$gauge"; fail "the other client could not grab the pointer: $(cat grab.err)"; }
+kill -CONT "$gauge"
+released() { grep -q released grab.out; }
+poll 30 released || fail "the other client's grab did not end"
+wait "$holder" || true
+holder=
+poll 30 menu_at "$mx" "$my" || fail "no popup menu at $mx,$my after another client's grab"
+pointer_taken() { "$hold_grab" probe; }
+poll 30 pointer_taken || fail "the popup menu never took the pointer after another client's grab"
+menu_at "$mx" "$my" || fail "the popup menu closed itself after another client's grab"
 xdotool mousemove $(( mx + 30 )) $(( my + 10 )) click 1
 poll 30 no_menu_at "$mx" "$my" || fail "the popup menu stays"
 poll 30 has_state "$window" ABOVE || fail "Top Most: no _NET_WM_STATE_ABOVE ($(net_wm_state "$window"))"

@@ -59,6 +59,12 @@ TEST(Scale, TheCommandLineOverTheEnvironmentAndRefusedValuesSaySo) {
   const plat::TScaleRequest refused = plat::ParseScaleRequest({"--scale", "0"}, nullptr);
   ASSERT_EQ(refused.Refused.size(), 1u);
   EXPECT_EQ(refused.Refused[0], "--scale \"0\" refused: a scale is a whole number from 1 to 8");
+  // What standard error shows on Linux and the message box on Windows, a line for each.
+  EXPECT_EQ(plat::RefusalText(plat::ParseScaleRequest({"--scale=x", "--scale", "9"}, "10")),
+            "pulsegrid: --scale \"x\" refused: a scale is a whole number from 1 to 8\n"
+            "pulsegrid: --scale \"9\" refused: a scale is a whole number from 1 to 8\n"
+            "pulsegrid: PULSEGRID_SCALE \"10\" refused: a scale is a whole number from 1 to 8\n");
+  EXPECT_EQ(plat::RefusalText(plat::ParseScaleRequest({"--scale", "2"}, "10")), "");
 }
 
 TEST(Scale, WindowPixelsMapBackOntoTheFormsPixels) {
