@@ -45,9 +45,11 @@ void SetProgramIcon(std::span<const unsigned char> bmp, uint32_t transparentPixe
 TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
 TForm::~TForm() {
+  // Marked first: whatever the platform reports from here on (the hint's hiding may find the
+  // display gone) finds a form that takes no more requests.
+  MarkDestroying();
   TApplication::Dispatch([this] { CancelHint(); });
   // Controls go first, while the form they paint into still exists.
-  MarkDestroying();
   DestroyComponents();
 }
 
@@ -304,6 +306,8 @@ void TForm::CloseRequest() {
 }
 
 void TForm::EndRequest() {
+  // A form being destroyed has nothing left to close.
+  if (Destroying()) return;
   // A second request while the first one's close still runs (a box about a failed save is
   // open) only ends the program: the place is not saved twice.
   if (!FEnding) {
@@ -382,22 +386,18 @@ void TApplication::HandleException(const std::exception_ptr& error) noexcept {
   }
 }
 
-void TApplication::Dispatch(const std::function<void()>& fn) noexcept {
+void TApplication::ReportEscaped() noexcept {
+  // Without an application object (before it is made, after it is gone) there is no box.
+  if (Application) {
+    Application->HandleException(std::current_exception());
+    return;
+  }
   try {
-    fn();
+    throw;
+  } catch (const std::exception& e) {
+    ReportToStandardError(e.what(), nullptr);
   } catch (...) {
-    // Without an application object (before it is made, after it is gone) there is no box.
-    if (Application) {
-      Application->HandleException(std::current_exception());
-    } else {
-      try {
-        throw;
-      } catch (const std::exception& e) {
-        ReportToStandardError(e.what(), nullptr);
-      } catch (...) {
-        ReportToStandardError("Unknown error", nullptr);
-      }
-    }
+    ReportToStandardError("Unknown error", nullptr);
   }
 }
 
@@ -415,11 +415,7 @@ uint32_t StartTimer(uint32_t periodMs, std::function<void()> onTick) {
 
 // ---- TScreen
 
-plat::TMonitor TScreen::PrimaryMonitor() const {
-  for (const plat::TMonitor& monitor : Monitors())
-    if (monitor.Primary) return monitor;
-  return {};
-}
+plat::TMonitor TScreen::PrimaryMonitor() const { return plat::PrimaryMonitorOf(Monitors()); }
 
 // ---- TApplicationScope
 

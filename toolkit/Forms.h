@@ -176,13 +176,24 @@ class TApplication : public TComponent {
   void HandleException(const std::exception_ptr& error) noexcept;
   void ShowException(const std::string& message) noexcept;
   // Every call from the platform into the toolkit enters here (window events, timers, posted
-  // calls, menu choices): whatever escapes fn is reported and the program runs on.
-  static void Dispatch(const std::function<void()>& fn) noexcept;
+  // calls, menu choices): whatever escapes fn is reported and the program runs on. fn is called
+  // as it is, never wrapped, so that entering costs no allocation that could itself fail.
+  template <class F>
+  static void Dispatch(F&& fn) noexcept {
+    try {
+      fn();
+    } catch (...) {
+      ReportEscaped();
+    }
+  }
 
  protected:
   void Notification(TComponent* component, TOperation operation) override;
 
  private:
+  // Reports the exception being handled; only called from inside a catch.
+  static void ReportEscaped() noexcept;
+
   std::string FTitle;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +117,8 @@ class THeadlessPlatform : public plat::TPlatform {
   void EndSession();
   // Runs while a message box is open, as what happens before the user confirms it.
   std::function<void()> WhileBoxOpen;
+  // Runs once, when a shown hint is next taken down: what the system does meanwhile.
+  std::function<void()> WhenHintHides;
   // The taskbar button's restore after a minimise.
   void RestoreApplication();
 
@@ -140,7 +141,6 @@ class THeadlessPlatform : public plat::TPlatform {
 
   // ---- plat::TPlatform
   void SetApplicationTitle(const std::string& title) override { FTitle = title; }
-  std::unique_ptr<plat::IWindow> CreateMainWindow(plat::IWindowEvents& events) override;
   void MinimiseApplication() override { FMinimised = true; }
   void RunLoop() override;
   void Quit() override { FQuit = true; }
@@ -163,6 +163,9 @@ class THeadlessPlatform : public plat::TPlatform {
 
   // Used by the window.
   void WindowDestroyed(THeadlessWindow* window);
+
+ protected:
+  std::unique_ptr<plat::IWindow> CreateNativeWindow(plat::IWindowEvents& events) override;
 
  private:
   class TThreadImpl;
@@ -214,7 +217,8 @@ class THeadlessPlatform : public plat::TPlatform {
   // A move drag in progress: the pointer's screen place and the window's at its start.
   std::optional<std::pair<plat::TPoint, plat::TPoint>> FDrag;
   plat::TPoint FPointer;
-  std::set<plat::TMouseButton> FPressed;
+  // The buttons held down, one bit per button: input allocates nothing, as on a real system.
+  unsigned FPressed = 0;
   bool FPointerInside = false;
   // Worker scheduling: FClock is written under FSched, since workers read it for deadlines.
   std::mutex FSched;

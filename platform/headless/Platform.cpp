@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "HeadlessPlatform.h"
-#include "ScaledWindow.h"
 
 namespace headless {
 
@@ -169,13 +168,11 @@ plat::TLocalDateTime THeadlessPlatform::Now() {
   return t;
 }
 
-std::unique_ptr<plat::IWindow> THeadlessPlatform::CreateMainWindow(plat::IWindowEvents& events) {
-  return std::make_unique<plat::TScaledWindow>(events, ChosenScale(), [this](plat::IWindowEvents& native) {
-    auto window = std::make_unique<THeadlessWindow>(*this, native);
-    window->FScale = FDisplayScale;
-    FWindow = window.get();
-    return window;
-  });
+std::unique_ptr<plat::IWindow> THeadlessPlatform::CreateNativeWindow(plat::IWindowEvents& events) {
+  auto window = std::make_unique<THeadlessWindow>(*this, events);
+  window->FScale = FDisplayScale;
+  FWindow = window.get();
+  return window;
 }
 
 void THeadlessPlatform::WindowDestroyed(THeadlessWindow* window) {
@@ -304,7 +301,7 @@ bool THeadlessPlatform::InsideWindow(int x, int y) const {
 void THeadlessPlatform::MouseDown(plat::TMouseButton button, int x, int y) {
   if (!InsideWindow(x, y) || FMenuOpen) return;
   FPointer = {FWindow->FLeft + x, FWindow->FTop + y};
-  FPressed.insert(button);
+  FPressed |= 1u << button;
   FWindow->FDragRequested = false;
   FWindow->FEvents.MouseDown(button, x, y);
   FlushPaint();
@@ -342,13 +339,14 @@ void THeadlessPlatform::MouseUp(plat::TMouseButton button, int x, int y) {
   if (FDrag) {
     if (button == plat::mbLeft) {
       FDrag.reset();
-      FPressed.erase(button);
+      FPressed &= ~(1u << button);
     }
     return;
   }
   if (!FWindow || FMenuOpen) return;
   // A window that took the press gets the release wherever it is; otherwise only inside.
-  const bool pressed = FPressed.erase(button) > 0;
+  const bool pressed = (FPressed & (1u << button)) != 0;
+  FPressed &= ~(1u << button);
   if (!pressed && !InsideWindow(x, y)) return;
   FWindow->FEvents.MouseUp(button, x, y);
   FlushPaint();
@@ -406,7 +404,9 @@ void THeadlessWindow::SetStayOnTop(bool onTop) { FStayOnTop = onTop; }
 
 void THeadlessWindow::ShowHint(const std::string& text, int screenX, int screenY) {
   if (FPlatform.FailHint && !text.empty()) throw std::runtime_error(*FPlatform.FailHint);
+  const bool hides = text.empty() && !FHint.empty();
   FHint = text;
+  if (hides && FPlatform.WhenHintHides) std::exchange(FPlatform.WhenHintHides, nullptr)();
   if (!text.empty()) FHintPlace = {screenX, screenY};
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <iterator>
 #include <utility>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -30,17 +31,23 @@ int ReportError(::Display* display, XErrorEvent* error) {
   return 0;
 }
 
-int ReportConnectionLost(::Display*) {
-  std::fprintf(stderr, "pulsegrid: the connection to the X display is lost\n");
-  return 0;
-}
+// Xlib's own handler would end the process here; ConnectionLost, which runs next, decides.
+int IgnoreConnectionLost(::Display*) { return 0; }
 
 }  // namespace
 
 void TDisplay::ConnectionLost(::Display*, void* data) {
   auto* self = static_cast<TDisplay*>(data);
   self->FLost = true;
-  const int code = self->FOnLost ? self->FOnLost() : 1;
+  int code = 0;
+  if (self->FEndStatus) {
+    // The program was already ending (a session end often takes the server at the same
+    // moment): its status stands, and the half-destroyed program is not called.
+    code = *self->FEndStatus;
+  } else {
+    std::fprintf(stderr, "pulsegrid: the connection to the X display is lost\n");
+    code = self->FOnLost ? self->FOnLost() : 1;
+  }
   std::fflush(nullptr);
   // Not exit(): destructors and atexit handlers would run under the caller's feet, with the
   // worker threads still going.
@@ -55,8 +62,11 @@ TDisplay::TDisplay() {
     if (!name || !*name) throw std::runtime_error("cannot open the X display: DISPLAY is not set");
     throw std::runtime_error(std::string("cannot open the X display ") + XDisplayName(name));
   }
+  // A server gone in the middle of a write is a lost connection, which Xlib reports to
+  // ConnectionLost; the signal would end the process first, unsaved and with no word.
+  std::signal(SIGPIPE, SIG_IGN);
   XSetErrorHandler(ReportError);
-  XSetIOErrorHandler(ReportConnectionLost);
+  XSetIOErrorHandler(IgnoreConnectionLost);
   XSetIOErrorExitHandler(FDisplay, ConnectionLost, this);
   FScreen = DefaultScreen(FDisplay);
   FRoot = RootWindow(FDisplay, FScreen);

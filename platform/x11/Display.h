@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace plat::x11 {
@@ -45,6 +46,9 @@ class TDisplay {
   // client killed ours). It runs inside Xlib, which it must not return into: the process
   // ends after it, with the exit code it returns.
   void SetOnLost(std::function<int()> onLost) { FOnLost = std::move(onLost); }
+  // The program is ending, its work done: from here on a lost connection ends the process at
+  // once with this status, quietly, and calls nothing of the program's.
+  void Ending(int status) { FEndStatus = status; }
   // Once lost, nothing may ask the server anything.
   bool Lost() const { return FLost; }
 
@@ -56,6 +60,7 @@ class TDisplay {
   bool FHasShape = false;
   bool FHasInputShape = false;
   bool FLost = false;
+  std::optional<int> FEndStatus;
   std::function<int()> FOnLost;
 
   [[noreturn]] static void ConnectionLost(::Display* display, void* self);

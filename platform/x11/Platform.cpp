@@ -6,7 +6,6 @@
 #include "posix/DateSettings.h"
 #include "posix/Threads.h"
 #include "Scale.h"
-#include "ScaledWindow.h"
 #include "x11/Monitors.h"
 #include "x11/Text.h"
 #include "x11/Window.h"
@@ -36,12 +35,10 @@ void TX11Platform::SetApplicationTitle(const std::string& title) {
   if (FMainWindow) FMainWindow->SetTitle(title);
 }
 
-std::unique_ptr<IWindow> TX11Platform::CreateMainWindow(IWindowEvents& events) {
-  return std::make_unique<TScaledWindow>(events, ChosenScale(), [this](IWindowEvents& native) {
-    auto window = std::make_unique<TX11Window>(*this, native);
-    FMainWindow = window.get();
-    return window;
-  });
+std::unique_ptr<IWindow> TX11Platform::CreateNativeWindow(IWindowEvents& events) {
+  auto window = std::make_unique<TX11Window>(*this, events);
+  FMainWindow = window.get();
+  return window;
 }
 
 void TX11Platform::MainWindowGone(TX11Window* window) {
@@ -68,7 +65,11 @@ void TX11Platform::MinimiseApplication() {
   XFlush(FDisplay.Get());
 }
 
-void TX11Platform::RunLoop() { FLoop.Run(); }
+void TX11Platform::RunLoop() {
+  FLoop.Run();
+  // What follows is the program's tear-down, which still talks to the server.
+  FDisplay.Ending(0);
+}
 
 void TX11Platform::Quit() { FLoop.Quit(); }
 
@@ -86,10 +87,6 @@ std::unique_ptr<IThread> TX11Platform::StartThread(std::function<void()> body) {
 
 std::unique_ptr<IEvent> TX11Platform::NewEvent(bool manualReset, bool initialState) {
   return posix::NewEvent(manualReset, initialState);
-}
-
-TPoint TX11Platform::RootSize() {
-  return {XDisplayWidth(FDisplay.Get(), FDisplay.ScreenNumber()), XDisplayHeight(FDisplay.Get(), FDisplay.ScreenNumber())};
 }
 
 std::vector<TMonitor> TX11Platform::Monitors() { return QueryMonitors(FDisplay); }

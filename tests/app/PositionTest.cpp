@@ -197,4 +197,30 @@ TEST(Position, AFailedSaveAtTheEndOfTheSessionIsReportedOnceAndTheProgramStillEn
   }
 }
 
+// The session ends while the program is already ending: the window's hint is taken down as the
+// form is destroyed, and the system asks for the end once more then. The form being destroyed
+// takes no request: nothing is closed or saved again, and the program ends as it was ending.
+TEST(Position, AnEndRequestWhileTheFormIsDestroyedDoesNothing) {
+  TProgramRun run;
+  run.Platform.SetNow({2026, 12, 24, 9, 0, 0, 0});
+  bool askedAgain = false;
+  const int code = run.Run([&] {
+    run.Platform.MouseMove(260, 95);
+    run.Platform.Advance(600);
+    ASSERT_EQ(run.Platform.Window()->HintText(), "Merry Xmas!");
+    run.Platform.WhenHintHides = [&] {
+      // Saved by the close already; a second save would write the place over this.
+      run.Platform.Store().SetDword(Key, "l", 1);
+      askedAgain = true;
+      run.Platform.EndSession();
+    };
+    run.Platform.RequestClose();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(askedAgain);
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 1);
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 512);
+  EXPECT_TRUE(run.Platform.MessageBoxes().empty());
+}
+
 }  // namespace

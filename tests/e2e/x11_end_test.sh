@@ -2,9 +2,12 @@
 # However the real X11 program is ended, a dragged window reopens where it was left: stopped by
 # SIGTERM, SIGINT or SIGHUP, its window destroyed by another client, or its X server gone. Each
 # time it ends with code 0, saying nothing on standard error but that the display went away.
+# Last, the server goes while the program ends, after it saved its place, its tooltip showing.
+#   x11_end_test.sh <program> <work dir> <end_shim.so>
 set -euo pipefail
 program=$(realpath "$1")
 work=$2
+shim=$(realpath "$3")
 mkdir -p "$work"
 cd "$work"
 
@@ -65,4 +68,37 @@ start_xvfb
 start_at "$x" "$y" after-display
 kill -TERM "$gauge"
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
-echo "ok: ended by SIGTERM, SIGINT, SIGHUP, a destroyed window and a lost display; reopened each time where dragged"
+
+# A session's end takes the gauge and the server at almost the same moment: the server goes
+# after the place is saved, while the program takes its windows down, its tooltip among them.
+# It ends all the same with code 0 and says nothing: its work was done. The shim makes the day
+# Christmas Eve (the tree has the tooltip) and ends the server as the settings file is renamed.
+hint_shown() {  # a shown override-redirect window other than the gauge's: the tooltip
+  local id
+  for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ {print $1}'); do
+    (( id == window )) && continue
+    xwininfo -id "$id" | grep -q 'Map State: IsViewable' &&
+      xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+LD_PRELOAD=$shim PG_SHIM_XMAS_EVE=1 PG_SHIM_KILL_SERVER=$xvfb \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" start_at "$x" "$y" tooltip
+# The gauge is stopped while the tooltip is seen to show, so that the end comes under it.
+under_hint=
+for attempt in 1 2 3; do
+  xdotool mousemove $(( x + 150 )) $(( y + 60 )) mousemove $(( x + 260 )) $(( y + 95 ))
+  poll 30 hint_shown || fail "tooltip: none shows on the tree"
+  kill -STOP "$gauge"
+  if hint_shown; then under_hint=1; break; fi
+  kill -CONT "$gauge"
+done
+[[ -n $under_hint ]] || { kill -CONT "$gauge"; fail "tooltip: it never stayed long enough to end under it"; }
+kill -TERM "$gauge"
+kill -CONT "$gauge"
+server_gone() { ! kill -0 "$xvfb" 2>/dev/null || [[ $(ps -o stat= -p "$xvfb") == Z* ]]; }
+expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
+server_gone || fail "tooltip: the server did not go as the place was saved"
+quiet tooltip
+echo "ok: ended by SIGTERM, SIGINT, SIGHUP, a destroyed window and a lost display; reopened each time where" \
+     "dragged; the server lost while ending under the tooltip: status 0, place kept, nothing said"
