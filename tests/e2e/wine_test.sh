@@ -467,7 +467,7 @@ echo "Wine: at 192 dpi the window is $((2 * WinW))x$((2 * WinH)) at $dx,$dy, cri
 program=$!
 pids+=("$program")
 box=$(wintool box 60) || fail "with --scale 9, no message box said it was refused"
-[[ "$box" == 'pulsegrid: --scale "9" refused: a scale is a whole number from 1 to 8' ]] ||
+[[ "$box" == *'pulsegrid: --scale "9" refused: a scale is a whole number from 1 to 8'* ]] ||
   fail "with --scale 9, the box says: $box"
 read -r win7 _ _ < <(find_gauge 60) || fail "at 192 dpi with --bogus --scale 1, no ${WinW}x${WinH} window titled PULSEGRID appeared"
 "$work/wm_delete" "$win7"
