@@ -280,10 +280,5 @@ class THeadlessWindow : public plat::IWindow {
   int FScale = 1;
 };
 
-// 0x00RRGGBB pixels as an RGBA PNG; `opaque` (optional) says which pixels show. Empty on failure.
-std::vector<uint8_t> EncodePng(const plat::TPixelBuffer& pixels, const std::function<bool(int x, int y)>& opaque);
-// The same, written to a file.
-bool WritePng(const std::string& path, const plat::TPixelBuffer& pixels,
-              const std::function<bool(int x, int y)>& opaque);
 
 }  // namespace headless

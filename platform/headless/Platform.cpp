@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "HeadlessPlatform.h"
+#include "Png.h"
 
 namespace headless {
 
@@ -417,7 +418,7 @@ bool THeadlessWindow::InOutline(int x, int y) const {
 
 bool THeadlessPlatform::Snapshot(const std::string& path) const {
   if (!FWindow) return false;
-  return WritePng(path, FWindow->Frame(), [this](int x, int y) { return FWindow->InOutline(x, y); });
+  return plat::WritePng(path, FWindow->Frame(), [this](int x, int y) { return FWindow->InOutline(x, y); });
 }
 
 }  // namespace headless

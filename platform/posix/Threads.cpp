@@ -4,7 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "StdThreads.h"
+#include "posix/StdThreads.h"
 
 namespace plat::posix {
 

@@ -132,8 +132,8 @@ void TX11Window::SetSizeHints() {
 
 void TX11Window::SetBounds(int left, int top, int width, int height) {
   if (!FPlatform) return;
-  FLeft = left;
-  FTop = top;
+  FLeft = FAskedLeft = left;
+  FTop = FAskedTop = top;
   FWidth = width > 0 ? width : 1;
   FHeight = height > 0 ? height : 1;
   SetSizeHints();
@@ -149,6 +149,7 @@ void TX11Window::SetVisible(bool visible) {
     WriteStateProperty();
     XMapRaised(FDisplay, FHandle.Get());
     FMapped = false;
+    FPlaceChecked = false;
     FMapTries = 0;
     if (!FMapRetry) FMapRetry = FPlatform->Loop().SetTimer(MapRetryMs, [this] { RetryMap(); });
   } else {

@@ -52,6 +52,9 @@ class TX11Window : public IWindow, public IEventSink {
   void WriteStateProperty();
   void WriteWmState(long state);
   void Mapped();
+  // Once mapped under a window manager: where the window is not where it asked to be, it
+  // asks once more.
+  void PlaceOnceMore();
   // Asks for the map (and the place) again until the window is mapped.
   void RetryMap();
   void UpdatePosition(const XConfigureEvent& event);
@@ -75,6 +78,9 @@ class TX11Window : public IWindow, public IEventSink {
   // Stay-on-top with no window manager to keep it.
   std::unique_ptr<TKeepAbove> FKeepAbove;
   int FLeft = 0, FTop = 0, FWidth = 1, FHeight = 1;
+  // The place the program last asked for; FLeft and FTop follow wherever the window goes.
+  int FAskedLeft = 0, FAskedTop = 0;
+  bool FPlaceChecked = false;
   ::Window FParent = 0;  // the root, or a window manager's frame
   bool FVisible = false;
   bool FMapped = false;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "x11/ErrorTrap.h"
 #include "x11/KeepAbove.h"
 #include "x11/Window.h"
 #include "x11/X11Platform.h"
@@ -83,9 +84,28 @@ void TX11Window::Minimise() {
 void TX11Window::Mapped() {
   FMapped = true;
   // With a window manager, WM_STATE and the stacking are its business.
-  if (FPlatform->Display().WmRunning()) return;
+  if (FPlatform->Display().WmRunning()) {
+    PlaceOnceMore();
+    return;
+  }
   WriteWmState(NormalState);
   if (FKeepAbove) FKeepAbove->Restack();
+}
+
+// Some window managers place a borderless window as if it had the border and title they leave
+// off it, a few pixels right of and below where it asked to be; the next close would save that
+// place, and the window would creep at every start. A move asked once it is mapped lands exactly.
+void TX11Window::PlaceOnceMore() {
+  if (FPlaceChecked) return;
+  FPlaceChecked = true;
+  TErrorTrap trap(FDisplay);
+  int left = 0, top = 0;
+  ::Window child = 0;
+  if (!XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &left, &top, &child) ||
+      trap.Failed() || (left == FAskedLeft && top == FAskedTop))
+    return;
+  XMoveWindow(FDisplay, FHandle.Get(), FAskedLeft, FAskedTop);
+  XFlush(FDisplay);
 }
 
 void TX11Window::WriteWmState(long state) {

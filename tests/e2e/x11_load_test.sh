@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real X11 program's CPU bar under a bounded load: about half lit with half the cores
 # busy, nearly all with all of them, and back to what the machine shows once the load stops.
+# On a machine already busy, the bar against the busy share measured, and full with all cores.
 set -euo pipefail
 program=$1
 work=$2
@@ -98,15 +99,25 @@ check_under_load() {
   eval "${name}_lit=$lit"
 }
 
-# Half the cores cannot be told from all of them on a machine that others already keep busy.
+# Half the cores cannot be told from all of them on a machine that others already keep busy:
+# there the bar follows the share measured over the gauge's own spans, whatever it is, and
+# with every core busy on top of that it is full, 20 segments give or take 3.
 baseline=$(cpu_sample)
 sleep 1.3
-if (( $(share_since "$baseline") > 30 )); then
-  echo "SKIP: the machine is already $(share_since "$baseline") % busy without our load"
-  exit 77
+already=$(share_since "$baseline")
+start_sampler
+if (( already > 30 )); then
+  echo "the machine is already $already % busy without our load: the bar is checked against the share measured"
+  check_under_load busy
+  busy "$cores"
+  check_under_load full
+  stop_load
+  (( full_lit >= 17 )) || fail "all processors busy shows only $full_lit segments"
+  check_gauge_log
+  echo "ok (on a busy machine)"
+  exit 0
 fi
 
-start_sampler
 busy $(( cores / 2 ))
 check_under_load half
 busy $(( cores - cores / 2 ))

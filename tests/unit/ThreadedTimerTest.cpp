@@ -202,6 +202,8 @@ class TOwnWaitThread : public TThread {
  public:
   TOwnWaitThread(TCreateKey key, bool& finished)
       : TThread(key), FFinished(finished), FOwn(plat::Platform().NewEvent(true, false)) {}
+  // The key's name, for the test below to ask whether anyone could make one.
+  using TKey = TCreateKey;
 
  protected:
   void Execute() override {
@@ -216,8 +218,10 @@ class TOwnWaitThread : public TThread {
 };
 
 TEST_F(ThreadedTimerTest, AWorkerIsStoppedAndJoinedBeforeAnyOfItsMembersGo) {
-  // Nothing can make a thread but Create, which hands it to an owner that stops it first.
-  static_assert(!std::is_constructible_v<TOwnWaitThread>);
+  // Nothing can make a thread but Create, which hands it to an owner that stops it first: a
+  // thread's constructor takes a key that only TThread can make.
+  static_assert(!std::is_default_constructible_v<TOwnWaitThread::TKey>);
+  static_assert(!std::is_constructible_v<TOwnWaitThread, bool&>);
   static_assert(!std::is_destructible_v<TThread>);
   bool finished = false;
   auto worker = TThread::Create<TOwnWaitThread>(finished);

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   };
   for (const auto& [size, icon] : icons) {
     const std::string path = folder + "/Icon" + std::to_string(size) + ".png";
-    if (!headless::WritePng(path, icon, [&icon = icon](int x, int y) { return icon.At(x, y) != 0xFF00FF; })) {
+    if (!plat::WritePng(path, icon, [&icon = icon](int x, int y) { return icon.At(x, y) != 0xFF00FF; })) {
       std::fprintf(stderr, "artgen: cannot write %s\n", path.c_str());
       return 1;
     }

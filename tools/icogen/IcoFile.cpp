@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "HeadlessPlatform.h"
+#include "Png.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ TIcoImage Ico8Image(const plat::TPixelBuffer& picture, uint32_t maskColour) {
 TIcoImage IcoPngImage(const plat::TPixelBuffer& picture, uint32_t maskColour) {
   if (!Fits(picture)) return {};
   return {picture.Width, picture.Height, 32,
-          headless::EncodePng(picture, [&](int x, int y) { return (picture.At(x, y) & 0xFFFFFF) != maskColour; })};
+          plat::EncodePng(picture, [&](int x, int y) { return (picture.At(x, y) & 0xFFFFFF) != maskColour; })};
 }
 
 std::vector<uint8_t> WriteIco(const std::vector<TIcoImage>& images) {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "HeadlessPlatform.h"
+#include "Png.h"
 
-namespace headless {
+namespace plat {
 
-std::vector<uint8_t> EncodePng(const plat::TPixelBuffer& pixels, const std::function<bool(int x, int y)>& opaque) {
+std::vector<uint8_t> EncodePng(const TPixelBuffer& pixels, const std::function<bool(int x, int y)>& opaque) {
   if (pixels.Width <= 0 || pixels.Height <= 0) return {};
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -44,7 +44,7 @@ std::vector<uint8_t> EncodePng(const plat::TPixelBuffer& pixels, const std::func
   return out;
 }
 
-bool WritePng(const std::string& path, const plat::TPixelBuffer& pixels,
+bool WritePng(const std::string& path, const TPixelBuffer& pixels,
               const std::function<bool(int x, int y)>& opaque) {
   const std::vector<uint8_t> png = EncodePng(pixels, opaque);
   if (png.empty()) return false;
@@ -53,4 +53,4 @@ bool WritePng(const std::string& path, const plat::TPixelBuffer& pixels,
   return std::fwrite(png.data(), 1, png.size(), file.get()) == png.size() && std::fflush(file.get()) == 0;
 }
 
-}  // namespace headless
+}  // namespace plat

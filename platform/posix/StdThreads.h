@@ -1,5 +1,5 @@
-// Threads and events on the standard library's primitives, shared by the native backends.
-// Only setting a thread's priority differs between systems: each backend gives a hook.
+// Threads and events on the standard library's primitives. Setting a thread's priority is the
+// system's own business: the backend gives a hook.
 #pragma once
 
 #include <functional>

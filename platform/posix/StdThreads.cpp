@@ -1,4 +1,4 @@
-#include "StdThreads.h"
+#include "posix/StdThreads.h"
 
 #include <chrono>
 #include <condition_variable>
