@@ -5,6 +5,7 @@
 # same after a drag.
 #   x11_wm_place_test.sh <program> <work dir> i3|fvwm
 set -euo pipefail
+here=$(dirname "$(realpath "$0")")
 program=$(realpath "$1")
 work=$2
 wm_name=$3
@@ -13,7 +14,7 @@ rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
-source "$(dirname "$(realpath "$0")")/x11_lib.sh"
+source "$here/x11_lib.sh"
 gauge= wm=
 cleanup() {
   for pid in "$gauge" "$wm" "${xvfb:-}"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
