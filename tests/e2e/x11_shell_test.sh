@@ -153,6 +153,8 @@ exec 3>grab.in
 held() { grep -q held grab.out; }
 poll 30 held || fail "the other client could not grab the keyboard"
 xdotool mousemove "$mx" "$my" click 3
+# Seen open first: a menu not yet opened is not one that closed.
+poll 30 menu_at "$mx" "$my" || fail "with the keyboard held elsewhere, no popup menu at $mx,$my"
 poll 30 no_menu_at "$mx" "$my" || fail "with the keyboard held elsewhere, the popup menu stays open"
 exec 3>&-
 wait "$holder" || true

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessPlatform.h"
+#include "Png.h"
 #include "BmpFile.h"
 #include "Enlarge.h"
 #include "PixelFont.h"
