@@ -6,6 +6,7 @@
 #include "DateUtils.h"
 #include "Platform.h"
 #include "SysUtils.h"
+#include "TickPath.h"
 
 using toolkit::Application;
 using toolkit::Date;
@@ -53,7 +54,7 @@ constexpr int MemBarTop = 72;
 
 TColor SegmentColor(int i) { return 0x02000000u | static_cast<TColor>(SegmentGreens[i - 1]) << 8; }
 
-void ShowLevel(const std::array<TShape*, 20>& bar, int32_t level) {
+PG_TICK_PATH void ShowLevel(const std::array<TShape*, 20>& bar, int32_t level) {
   const int32_t lit = level < 1 ? 1 : level > 20 ? 20 : level;
   for (int i = 1; i <= 20; ++i) bar[i - 1]->SetVisible(i <= lit);
 }
@@ -88,7 +89,7 @@ void TForm1::FormCreate(TObject*) {
   Button1->Click();
 }
 
-void TForm1::Timer1Timer(TObject*) {
+PG_TICK_PATH void TForm1::Timer1Timer(TObject*) {
   const plat::TMemoryStatus status = plat::Platform().MemoryStatus();
   const uint64_t total = status.TotalPhys;
   const uint64_t avail = status.AvailPhys;
@@ -108,7 +109,7 @@ void TForm1::Timer1Timer(TObject*) {
   Button1->Click();
 }
 
-void TForm1::Button1Click(TObject*) {
+PG_TICK_PATH void TForm1::Button1Click(TObject*) {
   // The greeting's dates are written year/month/day and are read that way, whatever the
   // user's regional settings.
   static const TFormatSettings WrittenAs{'/', "yy/MM/dd"};
@@ -214,7 +215,7 @@ void TForm1::SpeedButton1Click(TObject*) {
   if (CpuLevelRead) ShowBarLevel(CpuBar(), CpuLevel, FCpuLevelShown);
 }
 
-void TForm1::ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown) {
+PG_TICK_PATH void TForm1::ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown) {
   // Nothing else lights the segments: a level already on show needs none of them visited.
   if (shown == level) return;
   ShowLevel(bar, level);

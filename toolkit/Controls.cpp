@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Forms.h"
+#include "TickPath.h"
 
 namespace toolkit {
 
@@ -43,7 +44,7 @@ bool TControl::HintEnabled() const {
   return FShowHint;
 }
 
-void TControl::Click() {
+PG_TICK_PATH void TControl::Click() {
   if (OnClick) OnClick(this);
 }
 

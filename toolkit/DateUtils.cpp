@@ -5,6 +5,7 @@
 #include "Consts.h"
 #include "Platform.h"
 #include "SysUtils.h"
+#include "TickPath.h"
 
 namespace toolkit {
 
@@ -42,7 +43,7 @@ bool IsValidDate(int year, int month, int day) {
   return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
-TDate EncodeDate(int year, int month, int day) {
+PG_TICK_PATH TDate EncodeDate(int year, int month, int day) {
   // Proleptic Gregorian day number, shifted so that 1899-12-30 is day 0.
   const int y = year - (month <= 2);
   const int era = y / 400;
@@ -64,7 +65,7 @@ void DecodeDate(TDate date, int& year, int& month, int& day) {
   year = yoe + era * 400 + (month <= 2);
 }
 
-TDate Date() {
+PG_TICK_PATH TDate Date() {
   const plat::TLocalDateTime now = plat::Platform().Now();
   return EncodeDate(now.Year, now.Month, now.Day);
 }

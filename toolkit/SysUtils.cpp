@@ -1,6 +1,7 @@
 #include "SysUtils.h"
 
 #include <charconv>
+#include "TickPath.h"
 
 namespace toolkit {
 
@@ -10,7 +11,7 @@ std::string IntToStr(int64_t value) {
   return std::string(buf, end);
 }
 
-long double RoundHalfEven(long double value) {
+PG_TICK_PATH long double RoundHalfEven(long double value) {
   // From 2^63 up every value is whole in any of the processor's precisions; NaN goes through.
   constexpr long double Whole = 9223372036854775808.0L;
   if (!(value > -Whole && value < Whole)) return value;

@@ -1,16 +1,17 @@
 #include "posix/Clock.h"
 
 #include <time.h>
+#include "TickPath.h"
 
 namespace plat::posix {
 
-uint64_t MonotonicUs() {
+PG_TICK_PATH uint64_t MonotonicUs() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000u + static_cast<uint64_t>(ts.tv_nsec) / 1000u;
 }
 
-TLocalDateTime LocalNow() {
+PG_TICK_PATH TLocalDateTime LocalNow() {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   // The memory tick comes 64 times a second and the time-zone arithmetic is most of a

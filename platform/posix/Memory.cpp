@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include "TickPath.h"
 
 
 namespace plat::posix {
@@ -14,7 +15,7 @@ bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // The rest of a line after its colon, "   16303412 kB": the bytes, or nothing when anything
 // else follows the number or the bytes do not fit in 64 bits. p is left at the line's end.
-std::optional<uint64_t> ReadKilobytes(const char*& p, const char* end) {
+PG_TICK_PATH std::optional<uint64_t> ReadKilobytes(const char*& p, const char* end) {
   while (p < end && Blank(*p)) ++p;
   const char* const first = p;
   uint64_t kb = 0;
@@ -33,7 +34,7 @@ uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > MaxBytes - b ? MaxBy
 
 }  // namespace
 
-std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
+PG_TICK_PATH std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
   std::optional<uint64_t> total, available, free, buffers, cached;
   // Read on every tick, so one pass over the characters: once both figures that matter are
   // in (the first and third lines of a modern kernel's file), the rest is not looked at.
@@ -66,7 +67,7 @@ std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
   return status;
 }
 
-TMemoryStatus TMemoryReader::Read() const {
+PG_TICK_PATH TMemoryStatus TMemoryReader::Read() const {
   // The five lines we need come first; the rest of the file is not worth reading.
   char buffer[1024];
   return ParseMemInfo(FFile.Read(buffer, sizeof buffer)).value_or(TMemoryStatus{});

@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include "TickPath.h"
 
 namespace plat::posix {
 
 TProcFile::TProcFile(const char* path) : FFd(::open(path, O_RDONLY | O_CLOEXEC)) {}
 
-std::string_view TProcFile::Read(char* buffer, size_t size) const {
+PG_TICK_PATH std::string_view TProcFile::Read(char* buffer, size_t size) const {
   if (!FFd.Valid()) return {};
   ssize_t n;
   do {

@@ -1,6 +1,7 @@
 #include "posix/TimerQueue.h"
 
 #include <algorithm>
+#include "TickPath.h"
 
 namespace plat::posix {
 
@@ -33,7 +34,7 @@ void TTimerQueue::Remove(uint32_t id) {
   ++FRemovedRunning;
 }
 
-void TTimerQueue::Fire(std::map<uint32_t, TEntry>::iterator it) {
+PG_TICK_PATH void TTimerQueue::Fire(std::map<uint32_t, TEntry>::iterator it) {
   // The map's nodes stay where they are while others come and go, so the callback is called
   // where it lies; a callback that removes its own timer only marks it.
   struct TRunning {
@@ -50,7 +51,7 @@ void TTimerQueue::Fire(std::map<uint32_t, TEntry>::iterator it) {
   it->second.OnTick();
 }
 
-void TTimerQueue::FireDue(uint64_t nowUs) {
+PG_TICK_PATH void TTimerQueue::FireDue(uint64_t nowUs) {
   std::vector<uint32_t> due;
   due.swap(FDue);
   due.clear();
@@ -67,7 +68,7 @@ void TTimerQueue::FireDue(uint64_t nowUs) {
   FDue.swap(due);
 }
 
-int64_t TTimerQueue::TimeToNext(uint64_t nowUs) const {
+PG_TICK_PATH int64_t TTimerQueue::TimeToNext(uint64_t nowUs) const {
   int64_t best = -1;
   for (const auto& [id, entry] : FEntries) {
     if (entry.Removed) continue;

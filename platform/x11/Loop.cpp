@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "posix/Clock.h"
+#include "TickPath.h"
 
 namespace plat::x11 {
 
@@ -35,7 +36,7 @@ void TLoop::Register(::Window window, IEventSink* sink) { FSinks[window] = sink;
 
 void TLoop::Unregister(::Window window) { FSinks.erase(window); }
 
-void TLoop::Run() {
+PG_TICK_PATH void TLoop::Run() {
   // RunUntil's test of done() would be one more call through a std::function on every tick.
   while (!FQuit) {
     ProcessPending();
@@ -75,14 +76,14 @@ void TLoop::Watch(int fd, std::function<void()> onReadable) {
   FOnWatchReadable = std::move(onReadable);
 }
 
-void TLoop::ProcessPending() {
+PG_TICK_PATH void TLoop::ProcessPending() {
   RunPosted();
   FTimers.FireDue(posix::MonotonicUs());
   DispatchXEvents();
   if (FIdleRequested) RunIdle();
 }
 
-void TLoop::RunPosted() {
+PG_TICK_PATH void TLoop::RunPosted() {
   if (FPosted.Empty()) return;
   // One at a time, so that a closure that opens a modal loop leaves the rest in order
   // for that loop; only those already queued, so a closure that posts cannot starve X.
@@ -90,7 +91,7 @@ void TLoop::RunPosted() {
   }
 }
 
-void TLoop::DispatchXEvents() {
+PG_TICK_PATH void TLoop::DispatchXEvents() {
   ::Display* dpy = FDisplay.Get();
   // A timer tick with a quiet connection must not cost a read that can only fail, nor a
   // call into Xlib that takes its lock: events that Xlib took in during a round trip are
@@ -123,7 +124,7 @@ void TLoop::RunIdle() {
   FIdleWindows.swap(windows);
 }
 
-void TLoop::Wait() {
+PG_TICK_PATH void TLoop::Wait() {
   ::Display* dpy = FDisplay.Get();
   // XFlush also tries to read the socket; a tick that sent nothing need not pay for that.
   const unsigned long next = NextRequest(dpy);

@@ -9,6 +9,7 @@
 #include "x11/Monitors.h"
 #include "x11/Text.h"
 #include "x11/Window.h"
+#include "TickPath.h"
 
 namespace plat::x11 {
 
@@ -65,7 +66,7 @@ void TX11Platform::MinimiseApplication() {
   XFlush(FDisplay.Get());
 }
 
-void TX11Platform::RunLoop() {
+PG_TICK_PATH void TX11Platform::RunLoop() {
   FLoop.Run();
   // What follows is the program's tear-down, which still talks to the server.
   FDisplay.Ending(0);
@@ -91,7 +92,7 @@ std::unique_ptr<IEvent> TX11Platform::NewEvent(bool manualReset, bool initialSta
 
 std::vector<TMonitor> TX11Platform::Monitors() { return QueryMonitors(FDisplay); }
 
-TMemoryStatus TX11Platform::MemoryStatus() {
+PG_TICK_PATH TMemoryStatus TX11Platform::MemoryStatus() {
   // Read afresh on every tick, so the bar follows at once: one pread on a descriptor kept
   // open costs a few microseconds, little next to the wake-up that brought the tick.
   return FMemory.Read();
@@ -101,7 +102,7 @@ TProcessorTimes TX11Platform::ProcessorTimes() { return FProcessor.Read(); }
 
 uint32_t TX11Platform::TickCount() { return posix::TickCount(); }
 
-TLocalDateTime TX11Platform::Now() { return posix::LocalNow(); }
+PG_TICK_PATH TLocalDateTime TX11Platform::Now() { return posix::LocalNow(); }
 
 TDateSettings TX11Platform::DateSettings() { return posix::SystemDateSettings(); }
 
