@@ -479,10 +479,22 @@ echo "Wine: at 192 dpi, --bogus --scale 1 gives the ${WinW}x${WinH} window"
 # ---- --help and --version: their texts in a message box, no gauge, exit code 0
 version=$(sed -n 's/^project(Pulsegrid VERSION \([0-9.]*\).*/\1/p' "$here/../../CMakeLists.txt")
 for arg in --help --version; do
-  "$wine" "$exe" "$arg" >"$work/wine-cli.log" 2>&1 &
-  program=$!
-  pids+=("$program")
-  box=$(wintool box 60) || fail "$arg: no message box appeared"
+  # Once, on a machine busy with other work, a start showed no box within the minute; the
+  # cause is not found. What Wine showed then is reported and the start tried once more, so
+  # that the box's text is still checked.
+  for attempt in 1 2; do
+    "$wine" "$exe" "$arg" >"$work/wine-cli.log" 2>&1 &
+    program=$!
+    pids+=("$program")
+    box=$(wintool box 60) && break
+    ((attempt == 1)) || fail "$arg: no message box appeared"
+    alive="had ended"
+    kill -0 "$program" 2>/dev/null && alive="still ran"
+    echo "Wine: $arg: no message box within 60 s; the program $alive; visible windows: $(wintool windows | paste -sd ';'); starting again"
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    forget "$program"
+  done
   case $arg in
     --help) [[ "$box" == "Usage: pulsegrid [--scale N]"*"--version"*"HKEY_CURRENT_USER\Software\tarnwick\vessk"* ]] ;;
     --version) [[ "$box" == "pulsegrid $version" ]] ;;

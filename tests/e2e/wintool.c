@@ -4,7 +4,8 @@
  *                         a line, then presses its OK button; 1 when none came
  *   wintool menu SECONDS  waits for a popup menu, prints its place and size "x y w h"
  *   wintool topmost       prints "topmost" or "normal" for the 274 x 112 window titled
- *                         PULSEGRID; 1 when there is none */
+ *                         PULSEGRID; 1 when there is none
+ *   wintool windows       prints the visible top-level windows, "class: title" a line */
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -52,6 +53,17 @@ static BOOL CALLBACK PrintStatic(HWND child, LPARAM unused) {
   return TRUE;
 }
 
+static BOOL CALLBACK PrintVisible(HWND window, LPARAM unused) {
+  (void)unused;
+  wchar_t cls[64] = L"", title[128] = L"", line[256];
+  if (!IsWindowVisible(window)) return TRUE;
+  GetClassNameW(window, cls, 64);
+  GetWindowTextW(window, title, 128);
+  swprintf(line, 256, L"%ls: %ls", cls, title);
+  PrintLine(line);
+  return TRUE;
+}
+
 static BOOL CALLBACK FindGauge(HWND window, LPARAM found) {
   RECT r;
   if (IsNamed(window, NULL) && GetWindowRect(window, &r) && r.right - r.left == 274 && r.bottom - r.top == 112) {
@@ -95,6 +107,10 @@ int main(int argc, char** argv) {
     PrintLine(GetWindowLongW(gauge, GWL_EXSTYLE) & WS_EX_TOPMOST ? L"topmost" : L"normal");
     return 0;
   }
-  fprintf(stderr, "usage: wintool box SECONDS | wintool topmost\n");
+  if (argc == 2 && strcmp(argv[1], "windows") == 0) {
+    EnumWindows(PrintVisible, 0);
+    return 0;
+  }
+  fprintf(stderr, "usage: wintool box SECONDS | wintool menu SECONDS | wintool topmost | wintool windows\n");
   return 2;
 }
