@@ -85,6 +85,8 @@ void TForm1::FormCreate(TObject*) {
     }
   for (const auto* bar : {&CpuBar(), &MemBar()})
     for (int i = 1; i <= 20; ++i) (*bar)[i - 1]->Brush().SetColor(SegmentColor(i));
+  FCpuHeard->SetBoundsRect(plat::UnionRect(Shape1->BoundsRect(), Shape20->BoundsRect()));
+  FMemHeard->SetBoundsRect(plat::UnionRect(Shape21->BoundsRect(), Shape40->BoundsRect()));
 
   Button1->Click();
 }
@@ -134,7 +136,7 @@ PG_TICK_PATH void TForm1::Button1Click(TObject*) {
     Timer2->SetEnabled(true);
   }
 
-  if (MemLevelRead) ShowBarLevel(MemBar(), MemLevel, FMemLevelShown);
+  if (MemLevelRead) ShowBarLevel(MemBar(), MemLevel, FMemLevelShown, *FMemHeard);
 }
 
 void TForm1::Timer2Timer(TObject*) {
@@ -212,12 +214,15 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
 }
 
 void TForm1::SpeedButton1Click(TObject*) {
-  if (CpuLevelRead) ShowBarLevel(CpuBar(), CpuLevel, FCpuLevelShown);
+  if (CpuLevelRead) ShowBarLevel(CpuBar(), CpuLevel, FCpuLevelShown, *FCpuHeard);
 }
 
-PG_TICK_PATH void TForm1::ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown) {
+PG_TICK_PATH void TForm1::ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown,
+                                       toolkit::TAccessibleLevel& heard) {
   // Nothing else lights the segments: a level already on show needs none of them visited.
   if (shown == level) return;
   ShowLevel(bar, level);
   shown = level;
+  // A reader hears the level as a share: five points a segment, the lit ones counted.
+  heard.SetPosition(std::clamp(level, 0, 20) * 5);
 }

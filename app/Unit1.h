@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "Accessible.h"
 #include "Buttons.h"
 #include "DateUtils.h"
 #include "ExtCtrls.h"
@@ -90,7 +91,10 @@ class TForm1 : public TForm {
   // The stored design: creates the components with their stored properties.
   void LoadDesign();
   // ShowLevel, where the level differs from the one shown last.
-  static void ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown);
+  static void ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown,
+                           toolkit::TAccessibleLevel& heard);
+  // What a screen reader hears of the window, in the order it hears it.
+  void DescribeForReaders();
 
   std::array<TShape*, 20> FCpuBar{};
   // Processor times when the stopwatch started, to set the busy share beside the lateness.
@@ -105,6 +109,9 @@ class TForm1 : public TForm {
   std::optional<uint64_t> FCaptionTotal;
   std::optional<int32_t> FMemLevelShown;
   std::optional<int32_t> FCpuLevelShown;
+  // The two bars as a screen reader hears them: each a level, 0 .. 100.
+  toolkit::TAccessibleLevel* FCpuHeard = nullptr;
+  toolkit::TAccessibleLevel* FMemHeard = nullptr;
 };
 
 extern TForm1* Form1;

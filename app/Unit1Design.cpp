@@ -157,4 +157,25 @@ void TForm1::LoadDesign() {
   SetPopupMenu(PopupMenu1);
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   OnClose = [this](TObject* sender, TCloseAction& action) { FormClose(sender, action); };
+  DescribeForReaders();
+}
+
+void TForm1::DescribeForReaders() {
+  FCpuHeard = new toolkit::TAccessibleLevel(this);
+  FCpuHeard->SetCaption("CPU load");
+  FMemHeard = new toolkit::TAccessibleLevel(this);
+  FMemHeard->SetCaption("Memory in use");
+  AddAccessible(FCpuHeard);
+  AddAccessible(FMemHeard);
+  // The total memory, by its text.
+  AddAccessible(Label1);
+  Label2->SetAccessibleRole(plat::arButton);
+  Label2->SetAccessibleName("Close");
+  AddAccessible(Label2);
+  Label3->SetAccessibleRole(plat::arButton);
+  Label3->SetAccessibleName("Minimise");
+  AddAccessible(Label3);
+  // The greeting, by its tooltip, while it shows; last, so that the others keep their places.
+  Image5->SetAccessibleRole(plat::arPicture);
+  AddAccessible(Image5);
 }

@@ -30,6 +30,14 @@ TPlatform* detail::GPlatform = nullptr;
 
 void SetPlatform(TPlatform* platform) { detail::GPlatform = platform; }
 
+std::vector<int> ShownAccessibles(const IAccessibleSource& source) {
+  std::vector<int> shown;
+  const int count = source.AccessibleCount();
+  for (int id = 0; id < count; ++id)
+    if (source.AccessibleItem(id).Showing) shown.push_back(id);
+  return shown;
+}
+
 namespace {
 
 // Spans of one pixel row, sampled at the row's centre line y + 0.5 and at pixel centres,

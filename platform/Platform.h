@@ -94,6 +94,43 @@ struct TDateSettings {
   std::string ShortDateFormat = "yyyy/MM/dd";
 };
 
+// What a screen reader hears of a window. The toolkit describes it once; each backend
+// translates it for its system's assistive technology (AT-SPI2 on X11, MSAA on Windows).
+enum TAccessibleRole : uint8_t { arLevelBar, arText, arPicture, arButton };
+
+struct TAccessibleItem {
+  TAccessibleRole Role = arText;
+  std::string Name;
+  // A level bar's level, 0 .. 100; -1 where the item has none.
+  int Value = -1;
+  // In window coordinates, in the window's own (unscaled) pixels.
+  TRect Bounds;
+  // A hidden item is left out of the tree until it shows again.
+  bool Showing = true;
+  // Pressing it does what a click does (buttons).
+  bool HasAction = false;
+};
+
+// The tree a window gives: its title and a fixed list of items, each known by its index (its
+// id) for the window's whole life, of which the showing ones are the window's children.
+class IAccessibleSource {
+ public:
+  virtual ~IAccessibleSource() = default;
+  virtual std::string AccessibleTitle() const = 0;
+  virtual int AccessibleCount() const = 0;
+  virtual TAccessibleItem AccessibleItem(int id) const = 0;
+  // Does the item's action as a click does; false when it has none. Called from the loop,
+  // never from inside a call that must answer first (the backend answers, then acts).
+  virtual bool AccessibleAction(int id) = 0;
+};
+
+// What changed of an item, or of the window itself (id AccessibleWindow).
+enum TAccessibleChange : uint8_t { acValue, acName, acShowing, acBounds };
+inline constexpr int AccessibleWindow = -1;
+
+// The ids of the items that show now, in order: the window's children.
+std::vector<int> ShownAccessibles(const IAccessibleSource& source);
+
 // What a window tells the toolkit. Coordinates are window (client) coordinates.
 class IWindowEvents {
  public:
@@ -145,6 +182,14 @@ class IWindow {
   // How many screen pixels across (and down) each of the window's own pixels takes: the
   // display's whole scale for a native window, the chosen one for the scaling layer.
   virtual int Scale() const { return 1; }
+  // The accessible tree the window gives from now on (null: none). The source outlives the
+  // window or is taken back first.
+  virtual void SetAccessible(IAccessibleSource* source) { (void)source; }
+  // Something a listener hears has changed: sent only on a real change, never per tick.
+  virtual void AccessibleChanged(int id, TAccessibleChange change) {
+    (void)id;
+    (void)change;
+  }
 };
 
 struct TMenuEntry {

@@ -48,6 +48,19 @@ void TScaledWindow::SetOutline(const std::vector<TPoint>& polygon) {
   FNative->SetOutline(Enlarged(polygon, FScale));
 }
 
+void TScaledWindow::SetAccessible(IAccessibleSource* source) {
+  // The native window lets go of the old adapter before it goes.
+  auto scaled = source ? std::make_unique<TScaledSource>(*source, FScale) : nullptr;
+  FNative->SetAccessible(scaled.get());
+  FAccessible = std::move(scaled);
+}
+
+TAccessibleItem TScaledWindow::TScaledSource::AccessibleItem(int id) const {
+  TAccessibleItem item = FSource.AccessibleItem(id);
+  item.Bounds = Enlarged(item.Bounds, FScale);
+  return item;
+}
+
 void TScaledWindow::MouseDown(TMouseButton button, int x, int y) {
   FEvents.MouseDown(button, Reduced(x, FScale), Reduced(y, FScale));
 }
@@ -72,6 +85,8 @@ void TScaledWindow::ScaleChanged(int scale, int left, int top) {
   SetBounds(left, top, FWidth, FHeight);
   // The old picture is the wrong size everywhere: all of it is painted again.
   FNative->Invalidate({0, 0, FWidth * FScale, FHeight * FScale});
+  // Every extent a reader has is now the wrong size.
+  if (FAccessible) FNative->AccessibleChanged(AccessibleWindow, acBounds);
 }
 
 }  // namespace plat

@@ -32,6 +32,8 @@ class TScaledWindow : public IWindow, private IWindowEvents {
   void ShowHint(const std::string& text, int screenX, int screenY) override {
     FNative->ShowHint(text, screenX, screenY);
   }
+  void SetAccessible(IAccessibleSource* source) override;
+  void AccessibleChanged(int id, TAccessibleChange change) override { FNative->AccessibleChanged(id, change); }
 
  private:
   // IWindowEvents, from the native window: its pixels in, the toolkit's out.
@@ -46,6 +48,20 @@ class TScaledWindow : public IWindow, private IWindowEvents {
   void ScaleChanged(int scale, int left, int top) override;
   void SizeBig();
 
+  // The toolkit's tree with its extents in the native window's pixels.
+  class TScaledSource : public IAccessibleSource {
+   public:
+    TScaledSource(IAccessibleSource& source, const int& scale) : FSource(source), FScale(scale) {}
+    std::string AccessibleTitle() const override { return FSource.AccessibleTitle(); }
+    int AccessibleCount() const override { return FSource.AccessibleCount(); }
+    TAccessibleItem AccessibleItem(int id) const override;
+    bool AccessibleAction(int id) override { return FSource.AccessibleAction(id); }
+
+   private:
+    IAccessibleSource& FSource;
+    const int& FScale;
+  };
+
   IWindowEvents& FEvents;
   const int FFixedScale;
   int FScale = 1;
@@ -53,6 +69,7 @@ class TScaledWindow : public IWindow, private IWindowEvents {
   std::vector<TPoint> FOutline;
   // The enlarged picture the native window presents from; unused at 1×.
   TPixelBuffer FBig;
+  std::unique_ptr<TScaledSource> FAccessible;
   std::unique_ptr<IWindow> FNative;
 };
 

@@ -24,12 +24,14 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   FWidth = width;
   FHeight = height;
   if (FVisible) Invalidate();
+  AccessibleChanged(plat::acBounds);
 }
 
 void TControl::SetVisible(bool visible) {
   if (visible == FVisible) return;
   FVisible = visible;
   Invalidate();
+  AccessibleChanged(plat::acShowing);
 }
 
 void TControl::SetShowHint(bool value) {
@@ -46,6 +48,17 @@ bool TControl::HintEnabled() const {
 
 PG_TICK_PATH void TControl::Click() {
   if (OnClick) OnClick(this);
+}
+
+plat::TAccessibleItem TControl::Describe() const {
+  return {FAccessibleRole, FAccessibleName.empty() ? AccessibleText() : FAccessibleName, -1, BoundsRect(), FVisible,
+          FAccessibleRole == plat::arButton};
+}
+
+bool TControl::DoDefaultAction() {
+  if (FAccessibleRole != plat::arButton) return false;
+  Click();
+  return true;
 }
 
 void TControl::Invalidate() {

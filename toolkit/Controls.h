@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "Accessible.h"
 #include "Classes.h"
 #include "Graphics.h"
 #include "Platform.h"
@@ -24,7 +25,7 @@ using TShiftState = uint8_t;
 
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 
-class TControl : public TComponent {
+class TControl : public TComponent, public TAccessible {
  public:
   explicit TControl(TComponent* owner) : TComponent(owner) {}
   ~TControl() override;
@@ -70,9 +71,25 @@ class TControl : public TComponent {
   // Draws the control into the form's buffer; clip is in form coordinates.
   virtual void Paint(plat::TPixelBuffer& target, const plat::TRect& clip) = 0;
 
+  // How a screen reader hears the control once its form lists it (TForm::AddAccessible): a
+  // role, and a name where the control's own text (AccessibleText) is not the one to say.
+  void SetAccessibleRole(plat::TAccessibleRole role) { FAccessibleRole = role; }
+  void SetAccessibleName(const std::string& name) { FAccessibleName = name; }
+  plat::TAccessibleItem Describe() const override;
+  // A button does what a click does.
+  bool DoDefaultAction() override;
+
   // Mouse input from the form, in control coordinates.
   virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
   virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
+
+ protected:
+  // What the control shows in words, its name for a reader by default: here its hint.
+  virtual std::string AccessibleText() const { return FHint; }
+  // Its own text has changed: a reader that names it by that text hears the new one.
+  void AccessibleTextChanged() const {
+    if (FAccessibleName.empty()) AccessibleChanged(plat::acName);
+  }
 
  private:
   TForm* FParent = nullptr;
@@ -81,6 +98,8 @@ class TControl : public TComponent {
   std::string FHint;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  plat::TAccessibleRole FAccessibleRole = plat::arText;
+  std::string FAccessibleName;
 };
 
 // A control without a native window, drawn by its form.

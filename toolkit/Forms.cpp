@@ -48,9 +48,13 @@ TForm::~TForm() {
   // Marked first: whatever the platform reports from here on (the hint's hiding may find the
   // display gone) finds a form that takes no more requests.
   MarkDestroying();
+  // Readers lose the tree before any of it goes.
+  if (FWindow) FWindow->SetAccessible(nullptr);
   TApplication::Dispatch([this] { CancelHint(); });
   // Controls go first, while the form they paint into still exists.
   DestroyComponents();
+  for (TAccessible* item : FAccessibles)
+    if (item) item->FHeardOn = nullptr;
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -66,6 +70,7 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   }
   if (FWindow) FWindow->SetBounds(FLeft, FTop, FWidth, FHeight);
   if (resized) Invalidate({0, 0, FWidth, FHeight});
+  AccessibleChanged(plat::AccessibleWindow, plat::acBounds);
 }
 
 void TForm::SetFormStyle(TFormStyle style) {
@@ -90,6 +95,7 @@ void TForm::HandleNeeded() {
     FWindow->SetIcon(icon.Pixels());
   }
   if (FFormStyle == fsStayOnTop) FWindow->SetStayOnTop(true);
+  FWindow->SetAccessible(this);
 }
 
 void TForm::Show() {
@@ -199,6 +205,51 @@ void TForm::RemoveControl(TControl* control) {
   if (control->Visible()) Invalidate(control->BoundsRect());
 }
 
+void TForm::AddAccessible(TAccessible* item) {
+  if (item->FHeardOn) item->FHeardOn->RemoveAccessible(item);
+  item->FHeardOn = this;
+  item->FAccessibleId = static_cast<int>(FAccessibles.size());
+  FAccessibles.push_back(item);
+  if (item->Describe().Showing) AccessibleChanged(item->FAccessibleId, plat::acShowing);
+}
+
+void TForm::RemoveAccessible(TAccessible* item) {
+  if (item->FHeardOn != this) return;
+  const int id = item->FAccessibleId;
+  FAccessibles[static_cast<size_t>(id)] = nullptr;
+  item->FHeardOn = nullptr;
+  item->FAccessibleId = -1;
+  AccessibleChanged(id, plat::acShowing);
+}
+
+void TForm::AccessibleChanged(int id, plat::TAccessibleChange change) {
+  if (FWindow && !Destroying()) FWindow->AccessibleChanged(id, change);
+}
+
+std::string TForm::AccessibleTitle() const {
+  // The main window carries the application's title on the taskbar and in its title.
+  if (Application && Application->MainForm() == this && !Application->Title().empty()) return Application->Title();
+  return FCaption;
+}
+
+plat::TAccessibleItem TForm::AccessibleItem(int id) const {
+  const TAccessible* item = id >= 0 && id < AccessibleCount() ? FAccessibles[static_cast<size_t>(id)] : nullptr;
+  if (!item) {
+    plat::TAccessibleItem gone;
+    gone.Showing = false;
+    return gone;
+  }
+  return item->Describe();
+}
+
+bool TForm::AccessibleAction(int id) {
+  TAccessible* item = id >= 0 && id < AccessibleCount() ? FAccessibles[static_cast<size_t>(id)] : nullptr;
+  if (!item || !item->Describe().Showing) return false;
+  bool done = false;
+  TApplication::Dispatch([&] { done = item->DoDefaultAction(); });
+  return done;
+}
+
 TControl* TForm::ControlAt(int x, int y) const {
   for (auto it = FControls.rbegin(); it != FControls.rend(); ++it)
     if ((*it)->Visible() && (*it)->BoundsRect().Contains(x, y)) return *it;
@@ -295,10 +346,12 @@ void TForm::CancelHint() {
 }
 
 void TForm::Moved(int left, int top) {
+  if (left == FLeft && top == FTop) return;
   TApplication::Dispatch([&] {
     FLeft = left;
     FTop = top;
   });
+  AccessibleChanged(plat::AccessibleWindow, plat::acBounds);
 }
 
 void TForm::CloseRequest() {

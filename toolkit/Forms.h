@@ -26,7 +26,7 @@ using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 // Gives up the mouse capture that a left press gave the control under the pointer.
 void ReleaseCapture();
 
-class TForm : public TComponent, private plat::IWindowEvents {
+class TForm : public TComponent, private plat::IWindowEvents, private plat::IAccessibleSource {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
@@ -95,6 +95,16 @@ class TForm : public TComponent, private plat::IWindowEvents {
   void RemoveControl(TControl* control);
   TControl* ControlAt(int x, int y) const;
 
+  // What a screen reader hears, in this order, as the window's children: each item keeps its
+  // place (its id) for the form's life; one that goes is heard no more.
+  void AddAccessible(TAccessible* item);
+  void RemoveAccessible(TAccessible* item);
+  // An item, or the window itself (plat::AccessibleWindow), changed in what a listener hears.
+  void AccessibleChanged(int id, plat::TAccessibleChange change);
+  // The tree as the window gives it to readers and tests.
+  const plat::IAccessibleSource& Accessible() const { return *this; }
+  plat::IAccessibleSource& Accessible() { return *this; }
+
  protected:
   void Notification(TComponent* component, TOperation operation) override;
 
@@ -108,6 +118,12 @@ class TForm : public TComponent, private plat::IWindowEvents {
   void CloseRequest() override;
   void EndRequest() override;
   void Paint(const plat::TRect& rect) override;
+
+  // plat::IAccessibleSource
+  std::string AccessibleTitle() const override;
+  int AccessibleCount() const override { return static_cast<int>(FAccessibles.size()); }
+  plat::TAccessibleItem AccessibleItem(int id) const override;
+  bool AccessibleAction(int id) override;
 
   void PaintInvalid(const plat::TRect& rect);
   void PaintRect(const plat::TRect& rect);
@@ -132,6 +148,7 @@ class TForm : public TComponent, private plat::IWindowEvents {
   plat::TPixelBuffer FBuffer;
   plat::TRect FInvalid;
   std::vector<TControl*> FControls;
+  std::vector<TAccessible*> FAccessibles;
   TShiftState FButtons = 0;
   TControl* FHintControl = nullptr;
   plat::TPoint FHintPoint;

@@ -14,6 +14,7 @@ void TLabel::SetCaption(const std::string& caption) {
   FCaption = caption;
   Invalidate();
   AdjustBounds();
+  AccessibleTextChanged();
 }
 
 void TLabel::SetAutoSize(bool value) {

@@ -29,6 +29,9 @@ class TLabel : public TGraphicControl {
 
   void Paint(plat::TPixelBuffer& target, const plat::TRect& clip) override;
 
+ protected:
+  std::string AccessibleText() const override { return FCaption; }
+
  private:
   void AdjustBounds();
 

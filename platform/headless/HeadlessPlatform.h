@@ -247,6 +247,17 @@ class THeadlessWindow : public plat::IWindow {
   void SetIcon(const plat::TPixelBuffer& icon) override { FIcon = icon; }
   void ShowHint(const std::string& text, int screenX, int screenY) override;
   int Scale() const override { return FScale; }
+  void SetAccessible(plat::IAccessibleSource* source) override { FAccessible = source; }
+  void AccessibleChanged(int id, plat::TAccessibleChange change) override { FAccessibleEvents.push_back({id, change}); }
+
+  // The tree a reader would read (extents in the window's pixels), and what it was told.
+  plat::IAccessibleSource* Accessible() const { return FAccessible; }
+  struct TAccessibleEvent {
+    int Id;
+    plat::TAccessibleChange Change;
+    bool operator==(const TAccessibleEvent&) const = default;
+  };
+  std::vector<TAccessibleEvent>& AccessibleEvents() { return FAccessibleEvents; }
 
   plat::TRect Bounds() const { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
   bool Visible() const { return FVisible; }
@@ -278,6 +289,8 @@ class THeadlessWindow : public plat::IWindow {
   std::string FHint;
   plat::TPoint FHintPlace;
   int FScale = 1;
+  plat::IAccessibleSource* FAccessible = nullptr;
+  std::vector<TAccessibleEvent> FAccessibleEvents;
 };
 
 

@@ -425,3 +425,35 @@ TEST(Outline, ASquareTracedTwiceIsFilledByTheWindingRule) {
 }
 
 }  // namespace
+
+TEST_F(ToolkitTest, AnAccessibleItemThatGoesIsHeardNoMoreAndTheOthersKeepTheirIds) {
+  using TEvent = headless::THeadlessWindow::TAccessibleEvent;
+  TTriggerForm* form = nullptr;
+  Application->CreateForm(form);
+  form->Spot->SetAccessibleRole(plat::arButton);
+  form->Spot->SetAccessibleName("Close");
+  form->AddAccessible(form->Label);
+  form->AddAccessible(form->Spot);
+  form->Show();
+  auto& events = P.Window()->AccessibleEvents();
+  const plat::IAccessibleSource& tree = *P.Window()->Accessible();
+  EXPECT_EQ(plat::ShownAccessibles(tree), (std::vector<int>{0, 1}));
+  EXPECT_EQ(tree.AccessibleItem(0).Name, "Label1");
+
+  // A hidden item leaves the children and comes back in its place.
+  form->Label->SetVisible(false);
+  EXPECT_EQ(events, (std::vector<TEvent>{{0, plat::acShowing}}));
+  EXPECT_EQ(plat::ShownAccessibles(tree), (std::vector<int>{1}));
+  form->Label->SetVisible(true);
+  EXPECT_EQ(plat::ShownAccessibles(tree), (std::vector<int>{0, 1}));
+
+  events.clear();
+  delete form->Label;
+  EXPECT_EQ(events, (std::vector<TEvent>{{0, plat::acShowing}}));
+  EXPECT_EQ(plat::ShownAccessibles(tree), (std::vector<int>{1}));
+  EXPECT_FALSE(form->Accessible().AccessibleAction(0));
+  int clicks = 0;
+  form->Spot->OnClick = [&](TObject*) { ++clicks; };
+  EXPECT_TRUE(form->Accessible().AccessibleAction(1));
+  EXPECT_EQ(clicks, 1);
+}

@@ -1,0 +1,28 @@
+#include "Accessible.h"
+
+#include <algorithm>
+
+#include "Forms.h"
+
+namespace toolkit {
+
+TAccessible::~TAccessible() {
+  if (FHeardOn) FHeardOn->RemoveAccessible(this);
+}
+
+void TAccessible::AccessibleChanged(plat::TAccessibleChange change) const {
+  if (FHeardOn) FHeardOn->AccessibleChanged(FAccessibleId, change);
+}
+
+void TAccessibleLevel::SetPosition(int position) {
+  position = std::clamp(position, 0, 100);
+  if (position == FPosition) return;
+  FPosition = position;
+  AccessibleChanged(plat::acValue);
+}
+
+plat::TAccessibleItem TAccessibleLevel::Describe() const {
+  return {plat::arLevelBar, FCaption, FPosition, FBounds, true, false};
+}
+
+}  // namespace toolkit
