@@ -11,11 +11,11 @@ JOBS ?= $(shell nproc)
 
 # GoogleTest is here because every build configures the tests and the simulator too.
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev \
-                  libxft-dev libfontconfig-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
+                  libxft-dev libfontconfig-dev libdbus-1-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox i3-wm fvwm x11-xserver-utils weston \
                  xwayland icoutils lintian groff mandoc appstream \
-                 qemu-system-x86 debootstrap e2fsprogs
+                 qemu-system-x86 debootstrap e2fsprogs dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev

@@ -30,6 +30,7 @@ Time InputTime(const XEvent& event) {
 
 TLoop::TLoop(TDisplay& display) : FDisplay(display), FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (!FWake.Valid()) throw std::runtime_error("cannot create the loop's wake-up descriptor");
+  FPollFds = {{ConnectionNumber(display.Get()), POLLIN, 0}, {FWake.Get(), POLLIN, 0}, {-1, POLLIN, 0}};
 }
 
 void TLoop::Register(::Window window, IEventSink* sink) { FSinks[window] = sink; }
@@ -72,8 +73,47 @@ uint32_t TLoop::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
 void TLoop::KillTimer(uint32_t id) { FTimers.Remove(id); }
 
 void TLoop::Watch(int fd, std::function<void()> onReadable) {
-  FWatchFd = fd;
+  FPollFds[2].fd = fd;
   FOnWatchReadable = std::move(onReadable);
+}
+
+uint32_t TLoop::AddFdWatch(int fd, short events, std::function<void(short revents)> onReady) {
+  const uint32_t id = FNextFdWatch++;
+  FFdWatches.push_back({id, fd, std::move(onReady)});
+  FPollFds.push_back({events ? fd : -1, events, 0});
+  return id;
+}
+
+void TLoop::SetFdWatchEvents(uint32_t id, short events) {
+  for (size_t i = 0; i < FFdWatches.size(); ++i)
+    if (FFdWatches[i].Id == id) {
+      // A negative descriptor is skipped by poll, hang-ups included.
+      FPollFds[i + 3].fd = events ? FFdWatches[i].Fd : -1;
+      FPollFds[i + 3].events = events;
+    }
+}
+
+void TLoop::RemoveFdWatch(uint32_t id) {
+  for (size_t i = 0; i < FFdWatches.size(); ++i)
+    if (FFdWatches[i].Id == id) {
+      FFdWatches.erase(FFdWatches.begin() + static_cast<std::ptrdiff_t>(i));
+      FPollFds.erase(FPollFds.begin() + static_cast<std::ptrdiff_t>(i + 3));
+      return;
+    }
+}
+
+void TLoop::HandleFdWatches() {
+  FReady.clear();
+  for (size_t i = 3; i < FPollFds.size(); ++i)
+    if (FPollFds[i].fd >= 0 && FPollFds[i].revents) FReady.emplace_back(FFdWatches[i - 3].Id, FPollFds[i].revents);
+  for (const auto& [id, revents] : FReady)
+    for (const TFdWatch& watch : FFdWatches)
+      if (watch.Id == id) {
+        // A copy: the callback may remove its own watch.
+        const std::function<void(short)> onReady = watch.OnReady;
+        onReady(revents);
+        break;
+      }
 }
 
 PG_TICK_PATH void TLoop::ProcessPending() {
@@ -137,8 +177,8 @@ PG_TICK_PATH void TLoop::Wait() {
   const int64_t dueUs = FTimers.TimeToNext(posix::MonotonicUs());
   const int64_t dueMs = (dueUs + 999) / 1000;
   const int timeout = dueUs < 0 ? -1 : dueMs > 60000 ? 60000 : static_cast<int>(dueMs);
-  pollfd fds[3] = {{ConnectionNumber(dpy), POLLIN, 0}, {FWake.Get(), POLLIN, 0}, {FWatchFd, POLLIN, 0}};
-  if (poll(fds, 3, timeout) < 0) {  // EINTR: just go round again
+  pollfd* fds = FPollFds.data();
+  if (poll(fds, FPollFds.size(), timeout) < 0) {  // EINTR: just go round again
     FXReadable = true;
     return;
   }
@@ -148,6 +188,7 @@ PG_TICK_PATH void TLoop::Wait() {
     [[maybe_unused]] ssize_t n = read(FWake.Get(), &count, sizeof count);
   }
   if (fds[2].revents & POLLIN) FOnWatchReadable();
+  if (FPollFds.size() > 3) HandleFdWatches();
 }
 
 }  // namespace plat::x11

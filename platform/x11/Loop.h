@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include <poll.h>
+
 #include "PostQueue.h"
 #include "posix/Fd.h"
 #include "posix/TimerQueue.h"
@@ -51,6 +53,11 @@ class TLoop {
 
   // One more descriptor to wait on: onReadable runs on the GUI thread when it is readable.
   void Watch(int fd, std::function<void()> onReadable);
+  // Descriptors that want more than reading, or that come and go (the D-Bus connections):
+  // onReady gets poll's revents. Events 0 leaves the descriptor out of the wait for now.
+  uint32_t AddFdWatch(int fd, short events, std::function<void(short revents)> onReady);
+  void SetFdWatchEvents(uint32_t id, short events);
+  void RemoveFdWatch(uint32_t id);
   // The server time of the last input event dispatched: what a grab in answer to it must carry.
   Time LastEventTime() const { return FLastEventTime; }
 
@@ -73,6 +80,12 @@ class TLoop {
   void DispatchXEvents();
   void RunIdle();
   void Wait();
+  void HandleFdWatches();
+  struct TFdWatch {
+    uint32_t Id;
+    int Fd;
+    std::function<void(short)> OnReady;
+  };
 
   TDisplay& FDisplay;
   posix::TFd FWake;
@@ -89,8 +102,15 @@ class TLoop {
   std::vector<::Window> FIdleWindows;
   // Set by RequestIdle, so that a tick that invalidated nothing does not visit every window.
   bool FIdleRequested = false;
-  int FWatchFd = -1;
   std::function<void()> FOnWatchReadable;
+  // What poll waits on: the X connection, the wake-up eventfd, Watch's descriptor, then one
+  // entry for each of FFdWatches, in the same order. Kept between ticks so that a tick only
+  // polls.
+  std::vector<pollfd> FPollFds;
+  std::vector<TFdWatch> FFdWatches;
+  // The watches poll found ready, taken before any of them runs, as each may add or remove some.
+  std::vector<std::pair<uint32_t, short>> FReady;
+  uint32_t FNextFdWatch = 1;
 };
 
 }  // namespace plat::x11

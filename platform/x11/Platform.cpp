@@ -1,11 +1,14 @@
 #include "x11/X11Platform.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "posix/Clock.h"
 #include "posix/DateSettings.h"
 #include "posix/Threads.h"
 #include "Scale.h"
+#include "x11/AtspiStatus.h"
+#include "x11/DBusLibrary.h"
 #include "x11/Monitors.h"
 #include "x11/Text.h"
 #include "x11/Window.h"
@@ -29,6 +32,7 @@ TX11Platform::~TX11Platform() {
   // The toolkit may keep its window past the platform (a static at exit); it must not
   // touch the display after this.
   if (FMainWindow) FMainWindow->Detach();
+  FAtspi.reset();
 }
 
 void TX11Platform::SetApplicationTitle(const std::string& title) {
@@ -43,7 +47,27 @@ std::unique_ptr<IWindow> TX11Platform::CreateNativeWindow(IWindowEvents& events)
 }
 
 void TX11Platform::MainWindowGone(TX11Window* window) {
-  if (FMainWindow == window) FMainWindow = nullptr;
+  if (FMainWindow != window) return;
+  FMainWindow = nullptr;
+  if (FAtspi) FAtspi->SetWindow(nullptr, nullptr);
+}
+
+void TX11Platform::SetAccessible(IAtspiWindow* window, IAccessibleSource* source) {
+  if (!FAtspi && source) {
+    // Without a session bus there is nobody to ask, and libdbus is not even loaded.
+    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const TDBusLibrary* dbus = session && *session ? TDBusLibrary::Get() : nullptr;
+    if (dbus) FAtspi = std::make_unique<TAtspiStatus>(*dbus, FLoop, FDisplay, session);
+  }
+  if (FAtspi) FAtspi->SetWindow(window, source);
+}
+
+void TX11Platform::AccessibleChanged(int id, TAccessibleChange change) {
+  if (FAtspi) FAtspi->Changed(id, change);
+}
+
+void TX11Platform::SetAccessibleMenu(IAtspiMenu* menu) {
+  if (FAtspi) FAtspi->SetMenu(menu);
 }
 
 // SIGTERM, SIGINT, SIGHUP: the session ends or someone stops us; the place is saved as at a close.

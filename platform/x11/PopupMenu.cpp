@@ -43,6 +43,10 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
   // Open towards the inside of the monitor it opens on, as menus do near its edges.
   const TPoint place = PopupPlace(MonitorAreaAt(platform.Monitors(), screenX, screenY), screenX, screenY, FWidth, FHeight);
   const int left = place.X, top = place.Y;
+  FLeft = left;
+  FTop = top;
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (!IsSeparator(FItems[i])) FChoosable.push_back(static_cast<int>(i));
 
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
@@ -58,9 +62,11 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
   FGc = std::make_unique<TGc>(FDisplay, FHandle.Get());
   FDraw = std::make_unique<TTextDraw>(display, FHandle.Get());
   platform.Loop().Register(FHandle.Get(), this);
+  platform.SetAccessibleMenu(this);
 }
 
 TX11PopupMenu::~TX11PopupMenu() {
+  FPlatform.SetAccessibleMenu(nullptr);
   if (FGrabRetry) FPlatform.Loop().KillTimer(FGrabRetry);
   FPlatform.Loop().Unregister(FHandle.Get());
   if (FPointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
@@ -109,6 +115,19 @@ void TX11PopupMenu::Step(int direction) {
 void TX11PopupMenu::Close(int choice) {
   FChoice = choice;
   FClosed = true;
+}
+
+std::string TX11PopupMenu::AccessibleItemName(int index) const {
+  return FItems[static_cast<size_t>(FChoosable[static_cast<size_t>(index)])].Caption;
+}
+
+TRect TX11PopupMenu::AccessibleItemBounds(int index) const {
+  const auto item = static_cast<size_t>(FChoosable[static_cast<size_t>(index)]);
+  return {Border, FTops[item], FWidth - Border, FTops[item + 1]};
+}
+
+void TX11PopupMenu::AccessibleChoose(int index) {
+  if (!FClosed) Close(FChoosable[static_cast<size_t>(index)]);
 }
 
 void TX11PopupMenu::Grab() {

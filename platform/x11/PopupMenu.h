@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Platform.h"
+#include "x11/AtspiTree.h"
 #include "x11/Loop.h"
 #include "x11/Text.h"
 #include "x11/WindowHandle.h"
@@ -14,7 +15,7 @@ class TX11Platform;
 
 // A popup menu at the pointer. It grabs the pointer and keyboard so that a click anywhere
 // else, or Escape, closes it.
-class TX11PopupMenu : public IEventSink, private TUiLengths {
+class TX11PopupMenu : public IEventSink, private TUiLengths, private IAtspiMenu {
  public:
   // `time` is the server time of the click that opens the menu.
   TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntry>& items, int screenX, int screenY, Time time);
@@ -37,6 +38,12 @@ class TX11PopupMenu : public IEventSink, private TUiLengths {
   void Grab();
   void Draw();
   void DrawItem(int index);
+  // IAtspiMenu: the items that can be chosen, separators left out.
+  int AccessibleItemCount() const override { return static_cast<int>(FChoosable.size()); }
+  std::string AccessibleItemName(int index) const override;
+  TRect AccessibleScreenBounds() const override { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  TRect AccessibleItemBounds(int index) const override;
+  void AccessibleChoose(int index) override;
 
   TX11Platform& FPlatform;
   ::Display* FDisplay;
@@ -46,7 +53,8 @@ class TX11PopupMenu : public IEventSink, private TUiLengths {
   std::unique_ptr<TGc> FGc;
   std::unique_ptr<TTextDraw> FDraw;
   TXftColor FFace, FEdge, FInk, FHighlight, FSeparator;
-  int FWidth = 0, FHeight = 0;
+  std::vector<int> FChoosable;
+  int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   int FHighlighted = -1;
   // The release of the click that opened the menu must not choose; a release counts once
   // the pointer has moved onto an item or a button went down inside the menu.

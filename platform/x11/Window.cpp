@@ -111,6 +111,14 @@ void TX11Window::EndRequest() {
   FEvents.EndRequest();
 }
 
+void TX11Window::SetAccessible(IAccessibleSource* source) {
+  if (FPlatform) FPlatform->SetAccessible(this, source);
+}
+
+void TX11Window::AccessibleChanged(int id, TAccessibleChange change) {
+  if (FPlatform) FPlatform->AccessibleChanged(id, change);
+}
+
 int TX11Window::Scale() const { return FPlatform ? FPlatform->DisplayScale() : 1; }
 
 void TX11Window::SetTitle(const std::string& title) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Platform.h"
+#include "x11/AtspiTree.h"
 #include "x11/Loop.h"
 #include "x11/Text.h"
 #include "x11/WindowHandle.h"
@@ -18,7 +19,7 @@ class TKeepAbove;
 class TX11Platform;
 
 // The application's main window: undecorated, placed where asked, shaped by its outline.
-class TX11Window : public IWindow, public IEventSink {
+class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
  public:
   TX11Window(TX11Platform& platform, IWindowEvents& events);
   ~TX11Window() override;
@@ -34,6 +35,8 @@ class TX11Window : public IWindow, public IEventSink {
   void SetIcon(const TPixelBuffer& icon) override;
   void ShowHint(const std::string& text, int screenX, int screenY) override;
   int Scale() const override;
+  void SetAccessible(IAccessibleSource* source) override;
+  void AccessibleChanged(int id, TAccessibleChange change) override;
 
   void HandleEvent(XEvent& event) override;
   void Idle() override;
@@ -68,6 +71,9 @@ class TX11Window : public IWindow, public IEventSink {
   bool HandleDragEvent(XEvent& event);
   void EndDrag();
   void PresentConverted(const TPixelBuffer& buffer, const TRect& rect);
+  // IAtspiWindow
+  TRect AccessibleScreenBounds() const override { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  bool AccessibleShowing() const override { return FVisible; }
 
   TX11Platform* FPlatform;
   ::Display* FDisplay;

@@ -14,6 +14,9 @@
 
 namespace plat::x11 {
 
+class IAtspiMenu;
+class IAtspiWindow;
+class TAtspiStatus;
 class TXftFont;
 class TX11Window;
 
@@ -58,6 +61,11 @@ class TX11Platform : public TPlatform {
   const TXftFont& UiFont();
   TX11Window* MainWindow() const { return FMainWindow; }
   void MainWindowGone(TX11Window* window);
+  // The main window's accessible tree (null: none any more), its changes, and the popup menu
+  // while it is open (null: closed).
+  void SetAccessible(IAtspiWindow* window, IAccessibleSource* source);
+  void AccessibleChanged(int id, TAccessibleChange change);
+  void SetAccessibleMenu(IAtspiMenu* menu);
 
  protected:
   std::unique_ptr<IWindow> CreateNativeWindow(IWindowEvents& events) override;
@@ -76,6 +84,8 @@ class TX11Platform : public TPlatform {
   std::unique_ptr<TXftFont> FUiFont;
   std::string FTitle;
   TX11Window* FMainWindow = nullptr;
+  // Made when a window first gives a tree and there is a session bus to ask.
+  std::unique_ptr<TAtspiStatus> FAtspi;
 };
 
 }  // namespace plat::x11

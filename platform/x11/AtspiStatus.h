@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Platform.h"
+#include "x11/AtspiBridge.h"
+#include "x11/DBusConnection.h"
+#include "x11/Display.h"
+#include "x11/Loop.h"
+
+namespace plat::x11 {
+
+// Follows whether the desktop wants assistive technology (org.a11y.Status on the session
+// bus, IsEnabled or ScreenReaderEnabled) and keeps the gauge on the accessibility bus only
+// while it does. A bus that is missing, refuses or goes away leaves the gauge as it is
+// without one, and nobody is told.
+class TAtspiStatus {
+ public:
+  TAtspiStatus(const TDBusLibrary& dbus, TLoop& loop, TDisplay& display, const std::string& sessionAddress);
+  TAtspiStatus(const TAtspiStatus&) = delete;
+  TAtspiStatus& operator=(const TAtspiStatus&) = delete;
+
+  void SetWindow(IAtspiWindow* window, IAccessibleSource* source);
+  void SetMenu(IAtspiMenu* menu);
+  void Changed(int id, TAccessibleChange change) {
+    if (FBridge) FBridge->Changed(id, change);
+  }
+
+ private:
+  void Watch();
+  void AskStatus();
+  void ReadStatus(DBusMessage* message, bool changedOnly);
+  void Signal(DBusMessage* message);
+  void Follow();
+  void FindBus();
+  void Connect(const std::string& address);
+
+  const TDBusLibrary& FDBus;
+  TLoop& FLoop;
+  TDisplay& FDisplay;
+  std::unique_ptr<TDBusConnection> FSession;
+  std::unique_ptr<TAtspiBridge> FBridge;
+  IAtspiWindow* FWindow = nullptr;
+  IAccessibleSource* FSource = nullptr;
+  IAtspiMenu* FMenu = nullptr;
+  bool FIsEnabled = false;
+  bool FScreenReaderEnabled = false;
+  // Counts the times the bus was wanted: an address that comes back for an older wish is
+  // not used.
+  unsigned FWish = 0;
+  bool FFinding = false;
+};
+
+}  // namespace plat::x11

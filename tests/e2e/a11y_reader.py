@@ -1,0 +1,140 @@
+#!/usr/bin/python3
+"""Reads the gauge through the accessibility bus as a screen reader does (pyatspi).
+
+  a11y_reader.py tree X Y W H       the tree: names, roles, values, extents at the window's place
+  a11y_reader.py values COMMAND...  hears a memory-bar value event while COMMAND runs
+  a11y_reader.py press NAME         presses the button NAME through its action
+
+Exit 0 when what it checks holds, 1 (with the reason) when not; `values` passes on COMMAND's 77.
+"""
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+DEADLINE_S = 60
+
+
+def fail(why):
+    print("a11y_reader: " + why, file=sys.stderr)
+    sys.exit(1)
+
+
+def pump():
+    """Lets libatspi take in what arrived (the registry's news of applications, events)."""
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def find_gauge():
+    end = time.monotonic() + DEADLINE_S
+    while time.monotonic() < end:
+        pump()
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == "pulsegrid":
+                for child in app:
+                    if child is not None and child.getRole() == pyatspi.ROLE_FRAME:
+                        return app, child
+        time.sleep(0.05)
+    fail("no application named pulsegrid with a frame on the accessibility bus")
+
+
+def extents(obj, coords=pyatspi.DESKTOP_COORDS):
+    box = obj.queryComponent().getExtents(coords)
+    return (box.x, box.y, box.width, box.height)
+
+
+def tree(x, y, w, h):
+    app, frame = find_gauge()
+    if app.getRole() != pyatspi.ROLE_APPLICATION:
+        fail("the application's role is %s" % app.getRoleName())
+    if frame.name != "PULSEGRID":
+        fail("the frame is named %r" % frame.name)
+    if extents(frame) != (x, y, w, h):
+        fail("the frame's extents are %r, the window is at %r" % (extents(frame), (x, y, w, h)))
+    if extents(frame, pyatspi.WINDOW_COORDS) != (0, 0, w, h):
+        fail("the frame's window extents are %r" % (extents(frame, pyatspi.WINDOW_COORDS),))
+    states = frame.getState()
+    if not states.contains(pyatspi.STATE_SHOWING):
+        fail("the frame is not showing")
+    children = {}
+    for child in frame:
+        children[child.name] = child
+        ex, ey, ew, eh = extents(child)
+        wx, wy, _, _ = extents(child, pyatspi.WINDOW_COORDS)
+        if not (x <= ex and ex + ew <= x + w and y <= ey and ey + eh <= y + h) or ew <= 0 or eh <= 0:
+            fail("%r lies at %r, outside the window %r" % (child.name, (ex, ey, ew, eh), (x, y, w, h)))
+        if (ex - wx, ey - wy) != (x, y):
+            fail("%r: screen and window extents disagree: %r, %r" % (child.name, (ex, ey), (wx, wy)))
+    for name in ("CPU load", "Memory in use"):
+        bar = children.get(name)
+        if bar is None or bar.getRole() != pyatspi.ROLE_LEVEL_BAR:
+            fail("no level bar %r among %r" % (name, sorted(children)))
+        value = bar.queryValue()
+        level = value.currentValue
+        if value.minimumValue != 0 or value.maximumValue != 100 or not 0 <= level <= 100 or level % 5:
+            fail("%r: value %r in %r..%r" % (name, level, value.minimumValue, value.maximumValue))
+    for name in ("Close", "Minimise"):
+        button = children.get(name)
+        if button is None or button.getRole() != pyatspi.ROLE_PUSH_BUTTON:
+            fail("no push button %r among %r" % (name, sorted(children)))
+        if button.queryAction().nActions != 1:
+            fail("%r has no action" % name)
+    labels = [c for c in children.values() if c.getRole() == pyatspi.ROLE_LABEL]
+    if len(labels) != 1 or "Bytes" not in labels[0].name:
+        fail("the memory text is not one label: %r" % [c.name for c in labels])
+    print("tree: %d children: %s" % (len(children), ", ".join(sorted(children))))
+
+
+def values(command):
+    _, frame = find_gauge()
+    heard = []
+
+    def on_value(event):
+        if event.source is not None and event.source.name == "Memory in use":
+            heard.append(event.source.queryValue().currentValue)
+
+    pyatspi.Registry.registerEventListener(on_value, "object:property-change:accessible-value")
+    process = subprocess.Popen(command)
+    end = time.monotonic() + DEADLINE_S
+    while time.monotonic() < end and (process.poll() is None or not heard):
+        pump()
+        time.sleep(0.01)
+    code = process.wait()
+    if code == 77:
+        sys.exit(77)
+    if code != 0:
+        fail("%s ended with %d" % (command[0], code))
+    if not heard:
+        fail("no value event from the memory bar while the memory in use changed")
+    if any(value % 5 or not 0 <= value <= 100 for value in heard) or len(set(heard)) < 2:
+        fail("the memory bar's events told of %r, not of its level going up and down" % heard)
+    print("values: heard %r" % heard)
+
+
+def press(name):
+    _, frame = find_gauge()
+    for child in frame:
+        if child.name == name:
+            if not child.queryAction().doAction(0):
+                fail("%r refused its action" % name)
+            return
+    fail("no %r to press" % name)
+
+
+def main():
+    if len(sys.argv) == 6 and sys.argv[1] == "tree":
+        tree(*(int(a) for a in sys.argv[2:]))
+    elif len(sys.argv) > 2 and sys.argv[1] == "values":
+        values(sys.argv[2:])
+    elif len(sys.argv) == 3 and sys.argv[1] == "press":
+        press(sys.argv[2])
+    else:
+        fail("usage: see the top of this file")
+
+
+main()

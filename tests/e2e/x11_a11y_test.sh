@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The real X11 program as a screen reader meets it: a private session bus with at-spi2-core's
+# bus launcher and registry, all under the test's own Xvfb. With accessibility off the gauge
+# keeps away from the accessibility bus; turned on while it runs, it joins it, and a reader
+# finds its tree (bars, text, buttons, extents at the window's place after a drag), hears the
+# memory bar when the memory in use changes, and presses "Close": the gauge ends with 0, its
+# place saved.
+#   x11_a11y_test.sh <program> <work dir> <memory_follow>
+set -euo pipefail
+program=$(realpath "$1")
+work=$2
+follow=$(realpath "$3")
+reader=$(dirname "$(realpath "$0")")/a11y_reader.py
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+
+source "$(dirname "$(realpath "$0")")/x11_lib.sh"
+
+# Nothing of the user's: settings, runtime files and GSettings stay in the work directory.
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run XDG_DATA_HOME=$work/data HOME=$work
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+unset AT_SPI_BUS_ADDRESS
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+settings=$XDG_CONFIG_HOME/pulsegrid/registry.reg
+
+session= launcher= monitor=
+end_all() {
+  for pid in "$gauge" "$launcher" "$monitor" "$session" "${xvfb:-}"; do
+    [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true
+  done
+}
+gauge=
+trap end_all EXIT
+start_xvfb
+
+# The session bus: its own configuration and socket, no services started on demand.
+cat >session.conf <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+: >session.address
+dbus-daemon --config-file=session.conf --nofork --print-address=3 3>session.address 2>session.log &
+session=$!
+has_address() { [[ -s session.address ]]; }
+poll 30 has_address || fail "the session bus did not start: $(cat session.log)"
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 session.address)
+export DBUS_SESSION_BUS_ADDRESS
+
+# Every message on the session bus, to see when the gauge has had its answer.
+dbus-monitor --session >monitor.log 2>&1 &
+monitor=$!
+
+/usr/libexec/at-spi-bus-launcher >launcher.log 2>&1 &
+launcher=$!
+owned() { dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetNameOwner \
+            string:org.a11y.Bus >/dev/null 2>&1; }
+poll 30 owned || fail "at-spi-bus-launcher did not take org.a11y.Bus: $(cat launcher.log)"
+
+set_status() {  # true|false
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    string:org.a11y.Status string:IsEnabled "variant:boolean:$1" >/dev/null
+}
+a11y_address() {
+  dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | tr -d ' '
+}
+# Whether the accessibility bus has a connection of the process pid.
+on_a11y_bus() {  # pid
+  local name pid
+  for name in $(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
+                  org.freedesktop.DBus.ListNames); do
+    [[ $name == :* ]] || continue
+    pid=$(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '{ print $2 }')
+    [[ "$pid" == "$1" ]] && return 0
+  done
+  return 1
+}
+not_on_a11y_bus() { ! on_a11y_bus "$1"; }
+
+set_status false
+a11y=$(a11y_address)
+[[ $a11y == unix:* ]] || fail "no accessibility bus: $a11y"
+
+# Off: the gauge asks the session bus, hears "no", and stays off the accessibility bus.
+start_gauge
+window=$(find_window)
+answered() { grep -q 'string "org.a11y.Status"' monitor.log && grep -A3 'method return' monitor.log |
+               grep -q 'IsEnabled'; }
+poll 30 answered || fail "the gauge never asked for org.a11y.Status"
+poll 2 on_a11y_bus "$gauge" && fail "with accessibility off, the gauge is on the accessibility bus"
+
+# On while it runs: it joins, and leaves again when turned off.
+set_status true
+poll 30 on_a11y_bus "$gauge" || fail "accessibility turned on, the gauge did not join its bus"
+set_status false
+poll 30 not_on_a11y_bus "$gauge" || fail "accessibility turned off, the gauge stayed on its bus"
+set_status true
+poll 30 on_a11y_bus "$gauge" || fail "accessibility turned on again, the gauge did not join its bus"
+
+# The tree, after a drag: the extents follow the window.
+read -r x y w h <<<"$(window_geometry "$window")"
+drag_by "$window" $(( x + 60 )) $(( y + 10 )) 37 -23
+read -r x y w h <<<"$(window_geometry "$window")"
+/usr/bin/python3 "$reader" tree "$x" "$y" "$w" "$h" || fail "the reader's tree"
+
+# A value event from the memory bar as the memory in use changes.
+set +e
+/usr/bin/python3 "$reader" values "$follow" "$x" "$y"
+code=$?
+set -e
+if [[ $code -eq 77 ]]; then
+  echo "this machine cannot show the memory bar move: the value event is not checked"
+elif [[ $code -ne 0 ]]; then
+  fail "the reader heard no value event"
+fi
+
+# "Close" pressed through its action: the program ends with 0, its place saved.
+/usr/bin/python3 "$reader" press Close || fail "the reader could not press Close"
+expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
+echo "ok"
