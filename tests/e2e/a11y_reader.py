@@ -4,6 +4,7 @@
   a11y_reader.py tree X Y W H       the tree: names, roles, values, extents at the window's place
   a11y_reader.py values COMMAND...  hears a memory-bar value event while COMMAND runs
   a11y_reader.py press NAME         presses the button NAME through its action
+  a11y_reader.py menu NAME X Y      chooses NAME in the popup menu open at X, Y; sees it close
 
 Exit 0 when what it checks holds, 1 (with the reason) when not; `values` passes on COMMAND's 77.
 """
@@ -126,6 +127,41 @@ def press(name):
     fail("no %r to press" % name)
 
 
+def popup_menu(app):
+    for child in app:
+        if child is not None and child.getRole() == pyatspi.ROLE_POPUP_MENU:
+            return child
+    return None
+
+
+def menu(name, x, y):
+    app, _ = find_gauge()
+    end = time.monotonic() + DEADLINE_S
+    while popup_menu(app) is None:
+        if time.monotonic() > end:
+            fail("no popup menu under the application")
+        pump()
+        time.sleep(0.05)
+    opened = popup_menu(app)
+    mx, my, mw, mh = extents(opened)
+    if (mx, my) != (x, y) or mw <= 0 or mh <= 0:
+        fail("the popup menu lies at %r, it opened at %r" % ((mx, my, mw, mh), (x, y)))
+    items = [c for c in opened if c.getRole() == pyatspi.ROLE_MENU_ITEM]
+    item = next((c for c in items if c.name == name), None)
+    if item is None:
+        fail("no menu item %r among %r" % (name, [c.name for c in items]))
+    ix, iy, iw, ih = extents(item)
+    if not (mx <= ix and ix + iw <= mx + mw and my <= iy and iy + ih <= my + mh):
+        fail("%r lies at %r, outside its menu %r" % (name, (ix, iy, iw, ih), (mx, my, mw, mh)))
+    if not item.queryAction().doAction(0):
+        fail("%r refused its action" % name)
+    while popup_menu(app) is not None:
+        if time.monotonic() > end:
+            fail("the popup menu stays under the application after %r was chosen" % name)
+        pump()
+        time.sleep(0.05)
+
+
 def main():
     if len(sys.argv) == 6 and sys.argv[1] == "tree":
         tree(*(int(a) for a in sys.argv[2:]))
@@ -133,6 +169,8 @@ def main():
         values(sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "press":
         press(sys.argv[2])
+    elif len(sys.argv) == 5 and sys.argv[1] == "menu":
+        menu(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:
         fail("usage: see the top of this file")
 

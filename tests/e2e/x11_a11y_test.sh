@@ -125,6 +125,13 @@ elif [[ $code -ne 0 ]]; then
   fail "the reader heard no value event"
 fi
 
+# The popup menu while it is open: "Top Most" chosen through its action keeps the window above.
+above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
+above && fail "the window is kept above before Top Most was chosen"
+xdotool mousemove $(( x + 200 )) $(( y + 60 )) click 3
+/usr/bin/python3 "$reader" menu "Top Most" $(( x + 200 )) $(( y + 60 )) || fail "the reader's popup menu"
+poll 30 above || fail "Top Most chosen through the menu item's action: not kept above"
+
 # "Close" pressed through its action: the program ends with 0, its place saved.
 /usr/bin/python3 "$reader" press Close || fail "the reader could not press Close"
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
