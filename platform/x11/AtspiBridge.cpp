@@ -278,9 +278,8 @@ TDBusMessage TAtspiBridge::Answer(int node, DBusMessage* call) {
       return {};
     }
   } else if (interface == Application) {
-    if (member == "GetLocale")
-      out.String("");
-    else if (member == "GetApplicationBusAddress")
+    // No locale of our own, and no bus of our own for readers to talk to us directly.
+    if (member == "GetLocale" || member == "GetApplicationBusAddress")
       out.String("");
     else if (member != "RegisterEventListener" && member != "DeregisterEventListener")
       return {};

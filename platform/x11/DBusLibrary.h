@@ -26,7 +26,8 @@ namespace plat::x11 {
 // technology is on: linked in, it would map libsystemd and its compression and crypto
 // libraries into every gauge, which most desktops never need.
 struct TDBusLibrary {
-#define PG_DBUS_MEMBER(name) decltype(&::dbus_##name) name;
+// A member's name cannot be parenthesised.
+#define PG_DBUS_MEMBER(name) decltype(&::dbus_##name) name;  // NOLINT(bugprone-macro-parentheses)
   PG_DBUS_FUNCTIONS(PG_DBUS_MEMBER)
 #undef PG_DBUS_MEMBER
 
