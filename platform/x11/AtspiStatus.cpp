@@ -12,7 +12,6 @@ constexpr const char* BusName = "org.a11y.Bus";
 constexpr const char* BusPath = "/org/a11y/bus";
 constexpr const char* StatusInterface = "org.a11y.Status";
 using atspi::Properties;
-constexpr int AskTimeoutMs = 5000;
 
 // An address that another client can write (the root window's property) or that comes from
 // the session bus may only name a local socket: libdbus would run the program that a
@@ -40,12 +39,10 @@ std::string RootProperty(TDisplay& display, const char* name) {
 
 }  // namespace
 
-TAtspiStatus::TAtspiStatus(const TDBusLibrary& dbus, TLoop& loop, TDisplay& display,
-                           const std::string& sessionAddress)
-    : FDBus(dbus), FLoop(loop), FDisplay(display),
-      FSession(std::make_unique<TDBusConnection>(dbus, loop, sessionAddress)) {
+TAtspiStatus::TAtspiStatus(TLoop& loop, TDisplay& display, const std::string& sessionAddress)
+    : FLoop(loop), FDisplay(display), FSession(std::make_unique<TSessionBus>(loop, sessionAddress)) {
   if (!FSession->Open()) return;
-  FSession->SetOnSignal([this](DBusMessage* message) { Signal(message); });
+  FSession->SetOnSignal([this](const posix::TWireMessage& message) { Signal(message); });
   FSession->SetOnReady([this] { Watch(); });
   FSession->SetOnClosed([this] {
     FIsEnabled = FScreenReaderEnabled = false;
@@ -70,58 +67,49 @@ void TAtspiStatus::Watch() {
   for (const char* rule : {"type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
                            "path='/org/a11y/bus',arg0='org.a11y.Status'",
                            "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-                           "member='NameOwnerChanged',arg0='org.a11y.Bus'"}) {
-    const TDBusMessage add =
-        FSession->MethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch");
-    if (!add) return;
-    TDBusWriter(FDBus, add.Get()).String(rule);
-    FDBus.message_set_no_reply(add.Get(), TRUE);
-    FSession->Send(add);
-  }
+                           "member='NameOwnerChanged',arg0='org.a11y.Bus'"})
+    FSession->Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch", {rule}, 0,
+                   nullptr);
   AskStatus();
 }
 
 void TAtspiStatus::AskStatus() {
-  const TDBusMessage ask = FSession->MethodCall(BusName, BusPath, Properties, "GetAll");
-  if (!ask) return;
-  TDBusWriter(FDBus, ask.Get()).String(StatusInterface);
   // Not started for us: a desktop that runs assistive technology runs the launcher, and when
   // it starts later, its arrival on the bus brings us back here.
-  FDBus.message_set_auto_start(ask.Get(), FALSE);
-  FSession->Call(
-      ask,
-      [this](DBusMessage* reply) {
-        if (reply && FDBus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) ReadStatus(reply, false);
-      },
-      AskTimeoutMs);
+  FSession->Call(BusName, BusPath, Properties, "GetAll", {StatusInterface}, posix::WireNoAutoStart,
+                 [this](const posix::TWireMessage* reply) {
+                   if (!reply || reply->Type != posix::wtMethodReturn) return;
+                   posix::TWireReader in(*reply);
+                   ReadStatus(in, false);
+                 });
 }
 
-// A dictionary of the status's properties, from GetAll or as the first argument after the
-// interface's name in PropertiesChanged.
-void TAtspiStatus::ReadStatus(DBusMessage* message, bool changedOnly) {
-  TDBusReader in(FDBus, message);
-  if (changedOnly) in.Next();
-  if (!changedOnly) FIsEnabled = FScreenReaderEnabled = false;
-  for (TDBusReader entries = in.Recurse(); entries.Type() == DBUS_TYPE_DICT_ENTRY; entries.Next()) {
-    TDBusReader entry = entries.Recurse();
-    const std::string name = entry.String();
-    entry.Next();
-    const bool value = entry.Recurse().Boolean();
-    if (name == "IsEnabled") FIsEnabled = value;
-    if (name == "ScreenReaderEnabled") FScreenReaderEnabled = value;
-  }
+// The status's properties as a dictionary: all of them from GetAll, the changed ones from
+// PropertiesChanged.
+void TAtspiStatus::ReadStatus(posix::TWireReader& in, bool changedOnly) {
+  bool isEnabled = changedOnly && FIsEnabled, screenReader = changedOnly && FScreenReaderEnabled;
+  in.Dictionary([&](const std::string& name, posix::TWireReader& value) {
+    if (value.Next() != 'b') return;
+    if (name == "IsEnabled") isEnabled = value.Boolean();
+    if (name == "ScreenReaderEnabled") screenReader = value.Boolean();
+  });
+  if (!in.Ok()) return;
+  FIsEnabled = isEnabled;
+  FScreenReaderEnabled = screenReader;
   Follow();
 }
 
-void TAtspiStatus::Signal(DBusMessage* message) {
-  if (FDBus.message_is_signal(message, Properties, "PropertiesChanged")) {
-    if (TDBusReader(FDBus, message).String() == StatusInterface) ReadStatus(message, true);
-  } else if (FDBus.message_is_signal(message, "org.freedesktop.DBus", "NameOwnerChanged")) {
-    TDBusReader in(FDBus, message);
+void TAtspiStatus::Signal(const posix::TWireMessage& message) {
+  posix::TWireReader in(message);
+  if (message.Member == "PropertiesChanged" && message.Interface == Properties && message.Path == BusPath) {
+    if (in.String() == StatusInterface) ReadStatus(in, true);
+  } else if (message.Member == "NameOwnerChanged" && message.Interface == "org.freedesktop.DBus" &&
+             message.Sender == "org.freedesktop.DBus") {
     if (in.String() != BusName) return;
-    in.Next();
-    in.Next();
-    if (!in.String().empty()) {
+    in.String();
+    const std::string owner = in.String();
+    if (!in.Ok()) return;
+    if (!owner.empty()) {
       AskStatus();
     } else {
       FIsEnabled = FScreenReaderEnabled = false;
@@ -151,22 +139,21 @@ void TAtspiStatus::FindBus() {
     Connect(address);
     return;
   }
-  const TDBusMessage ask = FSession->MethodCall(BusName, BusPath, BusName, "GetAddress");
-  if (!ask) return;
   FFinding = true;
-  FSession->Call(
-      ask,
-      [this, wish](DBusMessage* reply) {
-        if (wish != FWish) return;
-        FFinding = false;
-        if (!reply || FDBus.message_get_type(reply) != DBUS_MESSAGE_TYPE_METHOD_RETURN) return;
-        if (const std::string address = TDBusReader(FDBus, reply).String(); LocalAddress(address)) Connect(address);
-      },
-      AskTimeoutMs);
+  FSession->Call(BusName, BusPath, BusName, "GetAddress", {}, posix::WireNoAutoStart,
+                 [this, wish](const posix::TWireMessage* reply) {
+                   if (wish != FWish) return;
+                   FFinding = false;
+                   if (!reply || reply->Type != posix::wtMethodReturn) return;
+                   posix::TWireReader in(*reply);
+                   if (const std::string address = in.String(); in.Ok() && LocalAddress(address)) Connect(address);
+                 });
 }
 
 void TAtspiStatus::Connect(const std::string& address) {
-  auto bridge = std::make_unique<TAtspiBridge>(FDBus, FLoop, address);
+  const TDBusLibrary* dbus = TDBusLibrary::Get();
+  if (!dbus) return;
+  auto bridge = std::make_unique<TAtspiBridge>(*dbus, FLoop, address);
   if (!bridge->Open()) return;
   bridge->SetWindow(FWindow, FSource);
   bridge->SetMenu(FMenu);

@@ -5,19 +5,19 @@
 
 #include "Platform.h"
 #include "x11/AtspiBridge.h"
-#include "x11/DBusConnection.h"
 #include "x11/Display.h"
 #include "x11/Loop.h"
+#include "x11/SessionBus.h"
 
 namespace plat::x11 {
 
 // Follows whether the desktop wants assistive technology (org.a11y.Status on the session
 // bus, IsEnabled or ScreenReaderEnabled) and keeps the gauge on the accessibility bus only
-// while it does. A bus that is missing, refuses or goes away leaves the gauge as it is
-// without one, and nobody is told.
+// while it does. libdbus is loaded only then. A bus that is missing, refuses or goes away
+// leaves the gauge as it is without one, and nobody is told.
 class TAtspiStatus {
  public:
-  TAtspiStatus(const TDBusLibrary& dbus, TLoop& loop, TDisplay& display, const std::string& sessionAddress);
+  TAtspiStatus(TLoop& loop, TDisplay& display, const std::string& sessionAddress);
   TAtspiStatus(const TAtspiStatus&) = delete;
   TAtspiStatus& operator=(const TAtspiStatus&) = delete;
 
@@ -30,16 +30,15 @@ class TAtspiStatus {
  private:
   void Watch();
   void AskStatus();
-  void ReadStatus(DBusMessage* message, bool changedOnly);
-  void Signal(DBusMessage* message);
+  void ReadStatus(posix::TWireReader& in, bool changedOnly);
+  void Signal(const posix::TWireMessage& message);
   void Follow();
   void FindBus();
   void Connect(const std::string& address);
 
-  const TDBusLibrary& FDBus;
   TLoop& FLoop;
   TDisplay& FDisplay;
-  std::unique_ptr<TDBusConnection> FSession;
+  std::unique_ptr<TSessionBus> FSession;
   std::unique_ptr<TAtspiBridge> FBridge;
   IAtspiWindow* FWindow = nullptr;
   IAccessibleSource* FSource = nullptr;

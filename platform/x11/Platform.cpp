@@ -8,7 +8,6 @@
 #include "posix/Threads.h"
 #include "Scale.h"
 #include "x11/AtspiStatus.h"
-#include "x11/DBusLibrary.h"
 #include "x11/Monitors.h"
 #include "x11/Text.h"
 #include "x11/Window.h"
@@ -54,10 +53,9 @@ void TX11Platform::MainWindowGone(TX11Window* window) {
 
 void TX11Platform::SetAccessible(IAtspiWindow* window, IAccessibleSource* source) {
   if (!FAtspi && source) {
-    // Without a session bus there is nobody to ask, and libdbus is not even loaded.
+    // Without a session bus there is nobody to ask.
     const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    const TDBusLibrary* dbus = session && *session ? TDBusLibrary::Get() : nullptr;
-    if (dbus) FAtspi = std::make_unique<TAtspiStatus>(*dbus, FLoop, FDisplay, session);
+    if (session && *session) FAtspi = std::make_unique<TAtspiStatus>(FLoop, FDisplay, session);
   }
   if (FAtspi) FAtspi->SetWindow(window, source);
 }
