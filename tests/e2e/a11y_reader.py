@@ -2,7 +2,7 @@
 """Reads the gauge through the accessibility bus as a screen reader does (pyatspi).
 
   a11y_reader.py tree X Y W H       the tree: names, roles, values, extents at the window's place
-  a11y_reader.py values COMMAND...  hears a memory-bar value event while COMMAND runs
+  a11y_reader.py values COMMAND...  hears the memory bar's value go up and down while COMMAND runs
   a11y_reader.py press NAME         presses the button NAME through its action
   a11y_reader.py menu NAME X Y      chooses NAME in the popup menu open at X, Y; sees it close
 
@@ -108,8 +108,8 @@ def values(command):
     code = process.wait()
     if code == 77:
         sys.exit(77)
-    if code != 0:
-        fail("%s ended with %d" % (command[0], code))
+    # Whether the bar kept pace with the figures is the memory test's business (other work on
+    # the machine can move them too); here it is what a listener hears of the bar.
     if not heard:
         fail("no value event from the memory bar while the memory in use changed")
     if any(value % 5 or not 0 <= value <= 100 for value in heard) or len(set(heard)) < 2:

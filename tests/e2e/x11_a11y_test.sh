@@ -3,8 +3,9 @@
 # bus launcher and registry, all under the test's own Xvfb. With accessibility off the gauge
 # keeps away from the accessibility bus; turned on while it runs, it joins it, and a reader
 # finds its tree (bars, text, buttons, extents at the window's place after a drag), hears the
-# memory bar when the memory in use changes, and presses "Close": the gauge ends with 0, its
-# place saved.
+# memory bar when the memory in use changes and chooses "Top Most" in the popup menu. The bus
+# goes away and comes back: the gauge runs on, silent, and joins it again. Last the reader
+# presses "Close": the gauge ends with 0, its place saved.
 #   x11_a11y_test.sh <program> <work dir> <memory_follow>
 set -euo pipefail
 program=$(realpath "$1")
@@ -131,6 +132,23 @@ above && fail "the window is kept above before Top Most was chosen"
 xdotool mousemove $(( x + 200 )) $(( y + 60 )) click 3
 /usr/bin/python3 "$reader" menu "Top Most" $(( x + 200 )) $(( y + 60 )) || fail "the reader's popup menu"
 poll 30 above || fail "Top Most chosen through the menu item's action: not kept above"
+
+# The accessibility bus goes away under the gauge: it runs on and says nothing, and it joins
+# the bus that comes next once that is turned on.
+kill "$launcher"
+wait "$launcher" || true
+launcher=
+bus_gone() { ! dbus-send --bus="$a11y" --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.GetId \
+               >/dev/null 2>&1; }
+poll 30 bus_gone || fail "the accessibility bus outlived its launcher"
+/usr/libexec/at-spi-bus-launcher >launcher2.log 2>&1 &
+launcher=$!
+poll 30 owned || fail "the second at-spi-bus-launcher did not take org.a11y.Bus: $(cat launcher2.log)"
+set_status true
+a11y=$(a11y_address)
+poll 30 on_a11y_bus "$gauge" || fail "the gauge did not join the new accessibility bus"
+kill -0 "$gauge" 2>/dev/null || fail "the gauge ended with its accessibility bus"
+[[ ! -s "$gauge_log" ]] || fail "the gauge spoke of its accessibility bus going away"
 
 # "Close" pressed through its action: the program ends with 0, its place saved.
 /usr/bin/python3 "$reader" press Close || fail "the reader could not press Close"
