@@ -50,7 +50,7 @@ class TWireReader {
 
   bool Ok() const { return FOk; }
   // The type code of the next argument; 0 at the end.
-  char Next() const { return FSig < FSignature.size() ? FSignature[FSig] : 0; }
+  char Next() const { return FSig < FSignature.size() ? FSignature[FSig] : '\0'; }
   std::string String();
   bool Boolean();
   uint32_t UInt32();
