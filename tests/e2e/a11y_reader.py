@@ -1,13 +1,17 @@
 #!/usr/bin/python3
 """Reads the gauge through the accessibility bus as a screen reader does (pyatspi).
 
-  a11y_reader.py tree X Y W H       the tree: names, roles, values, extents at the window's place
+  a11y_reader.py tree X Y W H OUT [REF]
+                                    the tree: names, roles, values, extents at the window's place;
+                                    the children's window extents go to OUT, and with REF (an OUT
+                                    of the window at another size) they are its extents scaled
   a11y_reader.py values COMMAND...  hears the memory bar's value go up and down while COMMAND runs
   a11y_reader.py press NAME         presses the button NAME through its action
   a11y_reader.py menu NAME X Y      chooses NAME in the popup menu open at X, Y; sees it close
 
 Exit 0 when what it checks holds, 1 (with the reason) when not; `values` passes on COMMAND's 77.
 """
+import json
 import subprocess
 import sys
 import time
@@ -49,7 +53,7 @@ def extents(obj, coords=pyatspi.DESKTOP_COORDS):
     return (box.x, box.y, box.width, box.height)
 
 
-def tree(x, y, w, h):
+def tree(x, y, w, h, out, reference):
     app, frame = find_gauge()
     if app.getRole() != pyatspi.ROLE_APPLICATION:
         fail("the application's role is %s" % app.getRoleName())
@@ -88,6 +92,17 @@ def tree(x, y, w, h):
     labels = [c for c in children.values() if c.getRole() == pyatspi.ROLE_LABEL]
     if len(labels) != 1 or "Bytes" not in labels[0].name:
         fail("the memory text is not one label: %r" % [c.name for c in labels])
+    inside = {name: list(extents(child, pyatspi.WINDOW_COORDS)) for name, child in children.items()}
+    inside["window"] = [w, h]
+    with open(out, "w") as f:
+        json.dump(inside, f)
+    if reference:
+        with open(reference) as f:
+            before = json.load(f)
+        scale = w // before["window"][0]
+        for name, box in before.items():
+            if name != "window" and inside.get(name) != [v * scale for v in box]:
+                fail("%r: at %dx its extents are %r, at 1x %r" % (name, scale, inside.get(name), box))
     print("tree: %d children: %s" % (len(children), ", ".join(sorted(children))))
 
 
@@ -163,8 +178,8 @@ def menu(name, x, y):
 
 
 def main():
-    if len(sys.argv) == 6 and sys.argv[1] == "tree":
-        tree(*(int(a) for a in sys.argv[2:]))
+    if len(sys.argv) in (7, 8) and sys.argv[1] == "tree":
+        tree(*(int(a) for a in sys.argv[2:6]), sys.argv[6], sys.argv[7] if len(sys.argv) == 8 else None)
     elif len(sys.argv) > 2 and sys.argv[1] == "values":
         values(sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "press":

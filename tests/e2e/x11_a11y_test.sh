@@ -5,7 +5,8 @@
 # finds its tree (bars, text, buttons, extents at the window's place after a drag), hears the
 # memory bar when the memory in use changes and chooses "Top Most" in the popup menu. The bus
 # goes away and comes back: the gauge runs on, silent, and joins it again. Last the reader
-# presses "Close": the gauge ends with 0, its place saved.
+# presses "Close": the gauge ends with 0, its place saved. Drawn at twice the size, it gives
+# its extents at twice the size.
 #   x11_a11y_test.sh <program> <work dir> <memory_follow>
 set -euo pipefail
 program=$(realpath "$1")
@@ -113,7 +114,7 @@ poll 30 on_a11y_bus "$gauge" || fail "accessibility turned on again, the gauge d
 read -r x y w h <<<"$(window_geometry "$window")"
 drag_by "$window" $(( x + 60 )) $(( y + 10 )) 37 -23
 read -r x y w h <<<"$(window_geometry "$window")"
-/usr/bin/python3 "$reader" tree "$x" "$y" "$w" "$h" || fail "the reader's tree"
+/usr/bin/python3 "$reader" tree "$x" "$y" "$w" "$h" extents1.json || fail "the reader's tree"
 
 # A value event from the memory bar as the memory in use changes.
 set +e
@@ -152,5 +153,16 @@ kill -0 "$gauge" 2>/dev/null || fail "the gauge ended with its accessibility bus
 
 # "Close" pressed through its action: the program ends with 0, its place saved.
 /usr/bin/python3 "$reader" press Close || fail "the reader could not press Close"
+expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
+
+# Drawn twice the size, the gauge gives a reader its extents twice the size too, where it is.
+"$program" --scale 2 2>>"$gauge_log" &
+gauge=$!
+window=$(find_window)
+read -r x y w h <<<"$(window_geometry "$window")"
+[[ "$w x $h" == "548 x 224" ]] || fail "with --scale 2 the window is $w x $h"
+poll 30 on_a11y_bus "$gauge" || fail "at --scale 2 the gauge did not join the accessibility bus"
+/usr/bin/python3 "$reader" tree "$x" "$y" "$w" "$h" extents2.json extents1.json || fail "the reader's tree at --scale 2"
+/usr/bin/python3 "$reader" press Close || fail "the reader could not press Close at --scale 2"
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
 echo "ok"
