@@ -10,7 +10,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 
 cmake -S "$src" -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPULSEGRID_FUZZ=ON \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-targets=(regtext strtodate bmp)
+targets=(regtext strtodate bmp dbuswire)
 cmake --build "$out" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$out/crashes"
