@@ -41,14 +41,17 @@ int HighSigned(LPARAM value) { return static_cast<short>(HIWORD(static_cast<DWOR
 TWin32Window::TWin32Window(TWin32Platform& platform, IWindowEvents& events) : FPlatform(&platform), FEvents(events) {
   FHandle.Reset(CreateNative());
   if (!FHandle) throw std::runtime_error("cannot create the main window");
+  FReaders = std::make_unique<TAccessibleServer>(FHandle.Get());
 }
 
 TWin32Window::~TWin32Window() {
   if (FPlatform) FPlatform->MainWindowGone(this);
+  FReaders.reset();
 }
 
 void TWin32Window::Detach() {
   if (!FPlatform) return;
+  FReaders.reset();
   FHint.reset();
   FHandle.Reset();
   FPlatform = nullptr;
@@ -64,6 +67,14 @@ HWND TWin32Window::CreateNative() {
   title.resize(static_cast<size_t>(length));
   return CreateHandlerWindow(*this, wkForm, 0, WS_POPUP | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, title,
                              FLeft, FTop, FWidth, FHeight, owner);
+}
+
+void TWin32Window::SetAccessible(IAccessibleSource* source) {
+  if (FReaders) FReaders->SetSource(source);
+}
+
+void TWin32Window::AccessibleChanged(int id, TAccessibleChange change) {
+  if (FReaders) FReaders->Changed(id, change);
 }
 
 int TWin32Window::Scale() const { return ScaleForDpi(WindowDpi(FHandle.Get())); }
@@ -224,6 +235,12 @@ LRESULT TWin32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
       FEvents.ScaleChanged(ScaleForDpi(HIWORD(wParam)), suggested.left, suggested.top);
       return 0;
     }
+    case WM_GETOBJECT:
+      if (FReaders) return FReaders->GetObject(wParam, lParam);
+      break;
+    case TAccessibleServer::WmAction:
+      if (FReaders) FReaders->DoAction(wParam);
+      return 0;
     case WM_CLOSE:
       // The toolkit decides; the window is never destroyed behind its back.
       FEvents.CloseRequest();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Platform.h"
+#include "win32/Accessible.h"
 #include "win32/Handles.h"
 #include "win32/WindowClass.h"
 
@@ -29,6 +30,8 @@ class TWin32Window : public IWindow, public IMessageHandler {
   void SetIcon(const TPixelBuffer& icon) override;
   void ShowHint(const std::string& text, int screenX, int screenY) override;
   int Scale() const override;
+  void SetAccessible(IAccessibleSource* source) override;
+  void AccessibleChanged(int id, TAccessibleChange change) override;
 
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -49,6 +52,8 @@ class TWin32Window : public IWindow, public IMessageHandler {
   TWin32Platform* FPlatform;
   IWindowEvents& FEvents;
   TWindowHandle FHandle;
+  // Screen readers' view; goes before the window it answers for.
+  std::unique_ptr<TAccessibleServer> FReaders;
   std::unique_ptr<THintWindow> FHint;
   TIconHandle FBigIcon, FSmallIcon;
   int FLeft = 0, FTop = 0, FWidth = 1, FHeight = 1;

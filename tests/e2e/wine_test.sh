@@ -12,7 +12,8 @@
 # At 192 dpi (LogPixels in the prefix) the window must be twice the size and crisp, and
 # --scale 1 must give the 1x window, an unknown argument beside it passed over. --help and
 # --version must show their texts in a message box (the Linux program's own, given it) and end
-# with code 0.
+# with code 0. A screen reader in another program (winreader.c) finds the window's tree through
+# MSAA where the window is, at 1x and at 2x, hears the memory bar change, and presses Close.
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
@@ -401,6 +402,44 @@ wait_exit "$program" 30 || fail "the fifth start did not end within 30 s of the 
 forget "$program"
 echo "Wine: dragged to $ex,$ey, the session ended: exit code 0, saved, reopened there"
 
+# ---- a screen reader's view from another program, through MSAA: the tree where the window was
+# dragged to, the memory bar heard as the memory in use changes, and "Close" pressed through its
+# default action, which ends the program with 0 and saves its place
+# The 32-bit reader may take memory beyond 2 GB.
+large=""
+[[ $kind == 32-bit ]] && large=-Wl,--large-address-aware
+"$cross" -O1 $large -o "$work/winreader.exe" "$here/winreader.c" -luuid -loleacc -lole32 -loleaut32 ||
+  fail "cannot build the Windows reader"
+reader() {  # what...
+  local code=0
+  timeout $((120 * Patience)) "$wine" "$work/winreader.exe" "$@" >"$work/reader.out" 2>&1 || code=$?
+  tr -d '\r' <"$work/reader.out" | sed 's/^/Wine: reader: /'
+  return $code
+}
+"$wine" "$exe" >"$work/wine-reader.log" 2>&1 &
+program=$!
+pids+=("$program")
+read -r win8 _ _ < <(find_gauge 30) || fail "for the reader, no ${WinW}x${WinH} window titled PULSEGRID appeared"
+wait_place "$win8" "$ex $ey" 5 >/dev/null || fail "for the reader, the gauge did not open at $ex,$ey"
+rx=$((ex + 37)) ry=$((ey - 23))
+drag $((ex + 60)) $((ey + 10)) 37 -23
+at=$(wait_place "$win8" "$rx $ry" 10) || fail "dragged by 37,-23: window at ${at/ /,}, expected $rx,$ry"
+reader tree "$rx" "$ry" 1 || fail "a reader does not find the tree as it should be"
+code=0
+reader value $((20 * Patience)) || code=$?
+if ((code == 77)); then
+  echo "Wine: this machine cannot move the memory bar by a segment: its value event is not checked"
+elif ((code != 0)); then
+  fail "a reader did not hear the memory bar's value change"
+fi
+reader press Close || fail "a reader could not press Close"
+wait_exit "$program" 30 || fail "the program did not end within 30 s of Close pressed by a reader"
+forget "$program"
+[[ "$rc" == 0 ]] || fail "Close pressed by a reader: the program ended with exit code $rc"
+saved=$(saved_place) || fail "Close pressed by a reader: the place was not saved"
+[[ "$saved" == "$rx $ry" ]] || fail "Close pressed by a reader: saved place ${saved/ /,}, expected $rx,$ry"
+echo "Wine: a reader read the tree at $rx,$ry, heard the memory bar, pressed Close: exit code 0, place saved"
+
 # ---- a place stored as text is sized as the ANSI calls size it, in code page 932 with its
 # terminating zero: three characters fit the 4-byte buffer (the type error), four do not (the
 # read error), and three half-width katakana fit as well. The box comes before the window,
@@ -451,6 +490,9 @@ for attempt in 1 2; do
   drawn=0
   shoot check_double "$work/wine-dpi.png" "$dx" "$dy" 10 && drawn=1
   ((drawn || attempt == 1)) || fail "at 192 dpi the gauge is not crisp at 2x (see $work/wine-dpi.png)"
+  if ((drawn)); then
+    reader tree "$dx" "$dy" 2 || fail "at 192 dpi a reader does not find the tree at twice the size"
+  fi
   "$work/wm_delete" "$win6"
   wait_exit "$program" 30 || fail "at 192 dpi the program did not end within 30 s of the close request"
   forget "$program"

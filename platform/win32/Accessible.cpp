@@ -1,0 +1,329 @@
+#include "win32/Accessible.h"
+
+#include <string>
+#include <vector>
+
+#include "win32/Text.h"
+
+namespace plat::win32 {
+
+namespace {
+
+constexpr int NoItem = -2;
+
+BSTR NewBstr(const std::string& text) {
+  const std::wstring wide = Utf8ToWide(text);
+  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+void SetLong(VARIANT* out, LONG value) {
+  VariantInit(out);
+  out->vt = VT_I4;
+  out->lVal = value;
+}
+
+LONG RoleOf(TAccessibleRole role) {
+  switch (role) {
+    case arLevelBar: return ROLE_SYSTEM_PROGRESSBAR;
+    case arPicture: return ROLE_SYSTEM_GRAPHIC;
+    case arButton: return ROLE_SYSTEM_PUSHBUTTON;
+    case arText: return ROLE_SYSTEM_STATICTEXT;
+  }
+  return ROLE_SYSTEM_STATICTEXT;
+}
+
+}  // namespace
+
+LONG AccessibleChildId(const IAccessibleSource& source, int id) {
+  if (id == AccessibleWindow) return CHILDID_SELF;
+  LONG before = 0;
+  for (int other = 0; other < id; ++other)
+    if (source.AccessibleItem(other).Showing) ++before;
+  return before + 1;
+}
+
+// The client area's IAccessible. Its calls arrive on the GUI thread, from the message loop
+// (COM's single-threaded apartment), so the toolkit is read in place.
+class TAccessibleClient final : public IAccessible {
+ public:
+  TAccessibleClient(HWND window, IAccessibleSource& source) : FWindow(window), FSource(&source) {}
+  TAccessibleClient(const TAccessibleClient&) = delete;
+  TAccessibleClient& operator=(const TAccessibleClient&) = delete;
+
+  // The tree has gone; a reader still holding the object hears that it is gone.
+  void Disconnect() { FSource = nullptr; }
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, IID_IAccessible)) {
+      *out = static_cast<IAccessible*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&FReferences)); }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const LONG left = InterlockedDecrement(&FReferences);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+
+  // IDispatch: readers use the IAccessible methods themselves, never late binding.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    return E_NOTIMPL;
+  }
+
+  // IAccessible
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override {
+    if (!parent) return E_POINTER;
+    *parent = nullptr;
+    if (!FSource) return RPC_E_DISCONNECTED;
+    // The window's own object, which the system makes.
+    return AccessibleObjectFromWindow(FWindow, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+                                      reinterpret_cast<void**>(parent));
+  }
+  HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    if (!FSource) return RPC_E_DISCONNECTED;
+    *count = static_cast<LONG>(ShownAccessibles(*FSource).size());
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT valid = Check(child);
+    if (valid != S_OK) return valid;
+    // Simple elements: the parent answers for them.
+    return ItemOf(child) == AccessibleWindow ? E_INVALIDARG : S_FALSE;
+  }
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
+    return Text(child, name, [this](int item) {
+      return item == AccessibleWindow ? FSource->AccessibleTitle() : FSource->AccessibleItem(item).Name;
+    });
+  }
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
+    return Text(child, value, [this](int item) {
+      const int level = item == AccessibleWindow ? -1 : FSource->AccessibleItem(item).Value;
+      return level < 0 ? std::string() : std::to_string(level) + "%";
+    });
+  }
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override { return Nothing(child, out); }
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
+    if (!role) return E_POINTER;
+    VariantInit(role);
+    const HRESULT valid = Check(child);
+    if (valid != S_OK) return valid;
+    const int item = ItemOf(child);
+    SetLong(role, item == AccessibleWindow ? ROLE_SYSTEM_CLIENT : RoleOf(FSource->AccessibleItem(item).Role));
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
+    if (!state) return E_POINTER;
+    VariantInit(state);
+    const HRESULT valid = Check(child);
+    if (valid != S_OK) return valid;
+    const int item = ItemOf(child);
+    LONG bits = IsWindowVisible(FWindow) && !IsIconic(FWindow) ? 0 : STATE_SYSTEM_INVISIBLE;
+    if (item != AccessibleWindow) {
+      const TAccessibleItem described = FSource->AccessibleItem(item);
+      if (!described.HasAction) bits |= STATE_SYSTEM_READONLY;
+    }
+    SetLong(state, bits);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* out) override { return Nothing(child, out); }
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
+    if (topic) *topic = 0;
+    return Nothing(child, file);
+  }
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* out) override { return Nothing(child, out); }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override { return Empty(focus); }
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override { return Empty(selection); }
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
+    return Text(child, action, [this](int item) {
+      return item != AccessibleWindow && FSource->AccessibleItem(item).HasAction ? std::string("Press") : std::string();
+    });
+  }
+  HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT child) override {
+    const HRESULT valid = Check(child);
+    return valid != S_OK ? valid : DISP_E_MEMBERNOTFOUND;
+  }
+  HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override {
+    if (!left || !top || !width || !height) return E_POINTER;
+    *left = *top = *width = *height = 0;
+    const HRESULT valid = Check(child);
+    if (valid != S_OK) return valid;
+    const int item = ItemOf(child);
+    const TRect box = item == AccessibleWindow ? ClientRect() : FSource->AccessibleItem(item).Bounds;
+    POINT origin{box.Left, box.Top};
+    ClientToScreen(FWindow, &origin);
+    *left = origin.x;
+    *top = origin.y;
+    *width = box.Width();
+    *height = box.Height();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
+    if (!end) return E_POINTER;
+    VariantInit(end);
+    const HRESULT valid = Check(start);
+    if (valid != S_OK) return valid;
+    const LONG count = static_cast<LONG>(ShownAccessibles(*FSource).size());
+    const LONG from = start.lVal;
+    LONG to = 0;
+    switch (direction) {
+      case NAVDIR_FIRSTCHILD: to = from == CHILDID_SELF ? 1 : 0; break;
+      case NAVDIR_LASTCHILD: to = from == CHILDID_SELF ? count : 0; break;
+      case NAVDIR_NEXT: case NAVDIR_DOWN: case NAVDIR_RIGHT: to = from == CHILDID_SELF ? 0 : from + 1; break;
+      case NAVDIR_PREVIOUS: case NAVDIR_UP: case NAVDIR_LEFT: to = from == CHILDID_SELF ? 0 : from - 1; break;
+      default: return E_INVALIDARG;
+    }
+    if (to < 1 || to > count) return S_FALSE;
+    SetLong(end, to);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accHitTest(LONG screenX, LONG screenY, VARIANT* at) override {
+    if (!at) return E_POINTER;
+    VariantInit(at);
+    if (!FSource) return RPC_E_DISCONNECTED;
+    POINT point{screenX, screenY};
+    ScreenToClient(FWindow, &point);
+    if (!ClientRect().Contains(point.x, point.y)) return S_FALSE;
+    const std::vector<int> shown = ShownAccessibles(*FSource);
+    LONG found = CHILDID_SELF;
+    // The last one listed is the one on top where two overlap.
+    for (size_t i = 0; i < shown.size(); ++i)
+      if (FSource->AccessibleItem(shown[i]).Bounds.Contains(point.x, point.y)) found = static_cast<LONG>(i) + 1;
+    SetLong(at, found);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
+    const HRESULT valid = Check(child);
+    if (valid != S_OK) return valid;
+    const int item = ItemOf(child);
+    if (item == AccessibleWindow || !FSource->AccessibleItem(item).HasAction) return DISP_E_MEMBERNOTFOUND;
+    // Answered first: a close ends the program, which must not happen inside the reader's call.
+    return PostMessageW(FWindow, TAccessibleServer::WmAction, static_cast<WPARAM>(item), 0) ? S_OK : E_FAIL;
+  }
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT, BSTR) override { return DISP_E_MEMBERNOTFOUND; }
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT, BSTR) override { return DISP_E_MEMBERNOTFOUND; }
+
+ private:
+  ~TAccessibleClient() = default;
+
+  TRect ClientRect() const {
+    RECT r{};
+    GetClientRect(FWindow, &r);
+    return {r.left, r.top, r.right, r.bottom};
+  }
+  // The item a child id names: AccessibleWindow for the client itself, NoItem for none.
+  int ItemOf(const VARIANT& child) const {
+    if (child.vt != VT_I4) return NoItem;
+    if (child.lVal == CHILDID_SELF) return AccessibleWindow;
+    const std::vector<int> shown = ShownAccessibles(*FSource);
+    return child.lVal >= 1 && static_cast<size_t>(child.lVal) <= shown.size() ? shown[static_cast<size_t>(child.lVal) - 1]
+                                                                             : NoItem;
+  }
+  HRESULT Check(const VARIANT& child) const {
+    if (!FSource) return RPC_E_DISCONNECTED;
+    return ItemOf(child) == NoItem ? E_INVALIDARG : S_OK;
+  }
+  template <typename TSay>
+  HRESULT Text(const VARIANT& child, BSTR* out, TSay say) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT valid = Check(child);
+    if (valid != S_OK) return valid;
+    const std::string text = say(ItemOf(child));
+    if (text.empty()) return S_FALSE;
+    *out = NewBstr(text);
+    return *out ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT Nothing(const VARIANT& child, BSTR* out) const {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    const HRESULT valid = Check(child);
+    return valid != S_OK ? valid : S_FALSE;
+  }
+  HRESULT Empty(VARIANT* out) const {
+    if (!out) return E_POINTER;
+    VariantInit(out);
+    return FSource ? S_FALSE : RPC_E_DISCONNECTED;
+  }
+
+  HWND FWindow;
+  IAccessibleSource* FSource;
+  LONG FReferences = 1;
+};
+
+TAccessibleServer::~TAccessibleServer() {
+  Disconnect();
+  if (FComStarted) CoUninitialize();
+}
+
+void TAccessibleServer::SetSource(IAccessibleSource* source) {
+  if (source == FSource) return;
+  Disconnect();
+  FSource = source;
+}
+
+void TAccessibleServer::Disconnect() {
+  if (!FClient) return;
+  FClient->Disconnect();
+  // Readers' proxies are cut off at once, rather than calling into a tree that is gone.
+  CoDisconnectObject(FClient, 0);
+  FClient->Release();
+  FClient = nullptr;
+}
+
+LRESULT TAccessibleServer::GetObject(WPARAM wParam, LPARAM lParam) {
+  // The object id comes as a 32-bit value, sign-extended or not on 64-bit systems.
+  const auto object = static_cast<LONG>(static_cast<DWORD>(lParam));
+  if (object != OBJID_CLIENT || !FSource) return DefWindowProcW(FWindow, WM_GETOBJECT, wParam, lParam);
+  if (!FComStarted) {
+    const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // S_FALSE: already started on this thread; that start still wants its CoUninitialize.
+    if (started == S_OK || started == S_FALSE) FComStarted = true;
+    else if (started != RPC_E_CHANGED_MODE) return DefWindowProcW(FWindow, WM_GETOBJECT, wParam, lParam);
+  }
+  if (!FClient) FClient = new TAccessibleClient(FWindow, *FSource);
+  const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, FClient);
+  // A failure comes back as a negative HRESULT: the system's own answer is better than none.
+  return answer < 0 ? DefWindowProcW(FWindow, WM_GETOBJECT, wParam, lParam) : answer;
+}
+
+void TAccessibleServer::Changed(int id, TAccessibleChange change) const {
+  if (!FSource) return;
+  const LONG child = AccessibleChildId(*FSource, id);
+  const bool showing = id == AccessibleWindow || FSource->AccessibleItem(id).Showing;
+  DWORD event = 0;
+  switch (change) {
+    case acValue: event = EVENT_OBJECT_VALUECHANGE; break;
+    case acName: event = EVENT_OBJECT_NAMECHANGE; break;
+    case acShowing: event = showing ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE; break;
+    case acBounds: event = EVENT_OBJECT_LOCATIONCHANGE; break;
+  }
+  // A hidden item is not a child: only its going is told.
+  if (!showing && change != acShowing) return;
+  NotifyWinEvent(event, FWindow, OBJID_CLIENT, child);
+}
+
+void TAccessibleServer::DoAction(WPARAM id) {
+  if (FSource) FSource->AccessibleAction(static_cast<int>(id));
+}
+
+}  // namespace plat::win32
