@@ -3,7 +3,6 @@
  *   PG_SHIM_KILL_SERVER=N  once the settings file is renamed into place, kills the X server of
  *                          pid N and returns only when its socket refuses connections: the
  *                          display is lost while the program ends, after the place was saved */
-#define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
@@ -49,7 +48,7 @@ int rename(const char* from, const char* to) {
     char path[64];
     snprintf(path, sizeof path, "/tmp/.X11-unix/X%d", atoi(display + 1));
     kill((pid_t)atoi(server), SIGKILL);
-    const struct timespec moment = {0, 10 * 1000 * 1000};
+    const struct timespec moment = {0, 10000000L};
     for (int i = 0; i < 3000 && ServerAnswers(path); ++i) nanosleep(&moment, NULL);
     errno = saved;
   }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && strcmp(argv[1], "pointer") == 0) {
     XSelectInput(display, root, SubstructureNotifyMask);
     /* The click just sent may not be through yet: its press holds the pointer until its release. */
-    const struct timespec pause = {0, 10 * 1000 * 1000};
+    const struct timespec pause = {0, 10000000L};
     int result = AlreadyGrabbed;
     for (int tries = 0; tries < 1000 && result == AlreadyGrabbed; ++tries) {
       result = XGrabPointer(display, root, False, ButtonPressMask | ButtonReleaseMask, GrabModeAsync, GrabModeAsync,
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     XEvent event;
     do XNextEvent(display, &event);
     while (event.type != MapNotify);
-    const struct timespec moment = {0, 100 * 1000 * 1000};
+    const struct timespec moment = {0, 100000000L};
     nanosleep(&moment, NULL);
     XUngrabPointer(display, CurrentTime);
     XSync(display, False);
