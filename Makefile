@@ -16,7 +16,7 @@ RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox i3-wm fvwm x11-xserver-utils weston \
                  xwayland icoutils lintian groff mandoc appstream \
                  qemu-system-x86 debootstrap e2fsprogs dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std
+BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std dbus-daemon dbus-bin at-spi2-core
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev

@@ -4,7 +4,7 @@
 # woken as the gauge must be (the 64 Hz grid its timers keep to, watching the X connection,
 # a wake-up descriptor and the stop signals, and the processor gauge's 200 ms round trip
 # between worker and loop) that reads /proc/meminfo on every grid tick, as the memory gauge
-# must. Measured from outside by frameprobe. All seven run at the same time, each on an Xvfb
+# must. Measured from outside by frameprobe. All eight run at the same time, each on an Xvfb
 # of its own, so that whatever else the machine does weighs on all of them alike and the
 # ratios hold even where the absolute figures do not; the set runs RUNS times, and each
 # program's ratio to the design floor is the median of the ratios of the single runs. Writes a
@@ -38,12 +38,47 @@ servers=()
 probes=()
 trap 'for p in "${probes[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true; done' EXIT
 
-names=(pulsegrid "design floor: the gauge's own wake-ups and a read of /proc/meminfo every grid tick"
+# A session bus of the bench's own where assistive technology is off, as on most desktops: the
+# gauge asks it once and then only listens, which must cost it nothing while it runs.
+unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
+mkdir -m 700 -p "$work/run"
+cat >session.conf <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$work/run</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+: >session.address
+dbus-daemon --config-file=session.conf --nofork --print-address=3 3>session.address 2>session.log &
+servers+=($!)
+for _ in $(seq 400); do [[ -s session.address ]] && break; sleep 0.05; done
+session=$(head -n 1 session.address)
+[[ -n "$session" ]] || { cat session.log >&2; echo "the bench's session bus did not start" >&2; exit 1; }
+XDG_RUNTIME_DIR=$work/run DBUS_SESSION_BUS_ADDRESS=$session /usr/libexec/at-spi-bus-launcher >launcher.log 2>&1 &
+servers+=($!)
+launched() {
+  DBUS_SESSION_BUS_ADDRESS=$session dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:false >/dev/null 2>&1
+}
+for _ in $(seq 400); do launched && break; sleep 0.05; done
+launched || { cat launcher.log >&2; echo "the bench's accessibility bus did not start" >&2; exit 1; }
+
+names=(pulsegrid "pulsegrid beside a session bus where assistive technology is off"
+       "design floor: the gauge's own wake-ups and a read of /proc/meminfo every grid tick"
        "floor: the gauge's own wake-ups (64 Hz grid, 200 ms worker round trip), no reads"
        "floor: a bare loop woken on a 64 Hz grid" "floor: a bare loop woken every 10 ms"
        "xload -update 1" "conky, bars every 0.2 s")
-keys=(pulsegrid mem own grid floor xload conky)
-commands=("$build/platform/x11/pulsegrid" "$build/bench/tickfloor gauge meminfo" "$build/bench/tickfloor gauge"
+keys=(pulsegrid bus mem own grid floor xload conky)
+commands=("$build/platform/x11/pulsegrid" "env DBUS_SESSION_BUS_ADDRESS=$session $build/platform/x11/pulsegrid"
+          "$build/bench/tickfloor gauge meminfo" "$build/bench/tickfloor gauge"
           "$build/bench/tickfloor grid" "$build/bench/tickfloor 10" "xload -update 1"
           "conky -c $work/conky.conf")
 
@@ -115,14 +150,27 @@ done
   echo "from fork to the first damage. The spread is the lowest and highest of the runs."
   echo
   awk -v runs="$runs" '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
     { cpu[$1, $2] = 100 * $3 / $4; if ($2 == "pulsegrid") { rss = rss > $5 ? rss : $5; frames = frames > $7 ? frames : $7 } }
+    $2 == "pulsegrid" { alone[++na] = $6 }
+    $2 == "bus" { beside[++nb] = $6; busrss = busrss > $5 ? busrss : $5; busratio[nb] = 100 * $3 / $4 }
+    $2 == "mem" { floorcpu[$1] = 100 * $3 / $4 }
     END {
+      for (r = 1; r <= nb; r++) busratio[r] = floorcpu[r] > 0 ? busratio[r] / floorcpu[r] : 0
       printf "pulsegrid / design floor, run by run:"
       for (r = 1; r <= runs; r++) { ratio[r] = cpu[r, "pulsegrid"] / cpu[r, "mem"]; printf " %.2f", ratio[r] }
       for (i = 2; i <= runs; i++) for (j = i; j > 1 && ratio[j - 1] > ratio[j]; j--) { t = ratio[j]; ratio[j] = ratio[j - 1]; ratio[j - 1] = t }
       m = runs % 2 ? ratio[(runs + 1) / 2] : (ratio[runs / 2] + ratio[runs / 2 + 1]) / 2
       printf "\n\n- pulsegrid / design floor, median of the runs: %.2f (goal: at most 1.15): %s\n", m, (m <= 1.15 ? "met" : "missed")
       printf "- peak RSS, highest of the runs: %.2f MB (goal: under 4 MB): %s\n", rss / 1024, (rss < 4 * 1024 ? "met" : "missed")
+      wa = median(alone, na); wb = median(beside, nb)
+      printf "- beside a session bus with assistive technology off: %.1f wake-ups/s (%.1f without a bus): %s;\n", wb, wa,
+             (wb <= wa + 0.5 ? "none added" : "more")
+      printf "  peak RSS %.2f MB: %s; / design floor, median of the runs: %.2f\n", busrss / 1024,
+             (busrss < 4 * 1024 ? "under 4 MB" : "over 4 MB"), median(busratio, nb)
       printf "- frames per second, highest of the runs: %.3f (a frame only when a figure changes; the load of\n", frames
       printf "  this bench itself moves the CPU bar now and then; alone on a quiet machine the gauge draws none)\n"
       printf "- The faster floor (10 ms) and the peers that sample less often (xload every second, conky\n"
