@@ -1,5 +1,6 @@
 #include "win32/Accessible.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,55 @@ namespace {
 
 constexpr int NoItem = -2;
 
+// COM and MSAA's libraries, loaded when the first reader asks: a desktop without one never
+// maps them. Only the calls used here.
+struct TOle {
+  HRESULT(WINAPI* CoInitializeEx)(LPVOID, DWORD) = nullptr;
+  void(WINAPI* CoUninitialize)() = nullptr;
+  HRESULT(WINAPI* CoDisconnectObject)(LPUNKNOWN, DWORD) = nullptr;
+  LRESULT(WINAPI* LresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
+  HRESULT(WINAPI* AccessibleObjectFromWindow)(HWND, DWORD, REFIID, void**) = nullptr;
+  BSTR(WINAPI* SysAllocStringLen)(const OLECHAR*, UINT) = nullptr;
+  bool Loaded = false;
+};
+
+template <typename TFunction>
+bool Resolve(HMODULE module, const char* name, TFunction& function) {
+  const FARPROC address = module ? GetProcAddress(module, name) : nullptr;
+  static_assert(sizeof function == sizeof address);
+  std::memcpy(&function, &address, sizeof function);
+  return function != nullptr;
+}
+
+// Null when any of them is missing; then readers get the system's default answer.
+const TOle* Ole() {
+  static const TOle ole = [] {
+    TOle loaded;
+    const HMODULE com = LoadLibraryW(L"ole32.dll"), automation = LoadLibraryW(L"oleaut32.dll"),
+                  msaa = LoadLibraryW(L"oleacc.dll");
+    loaded.Loaded = Resolve(com, "CoInitializeEx", loaded.CoInitializeEx) &&
+                    Resolve(com, "CoUninitialize", loaded.CoUninitialize) &&
+                    Resolve(com, "CoDisconnectObject", loaded.CoDisconnectObject) &&
+                    Resolve(msaa, "LresultFromObject", loaded.LresultFromObject) &&
+                    Resolve(msaa, "AccessibleObjectFromWindow", loaded.AccessibleObjectFromWindow) &&
+                    Resolve(automation, "SysAllocStringLen", loaded.SysAllocStringLen);
+    return loaded;
+  }();
+  return ole.Loaded ? &ole : nullptr;
+}
+
 BSTR NewBstr(const std::string& text) {
   const std::wstring wide = Utf8ToWide(text);
-  return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+  return Ole()->SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+}
+
+void Clear(VARIANT* out) {
+  std::memset(out, 0, sizeof *out);
+  out->vt = VT_EMPTY;
 }
 
 void SetLong(VARIANT* out, LONG value) {
-  VariantInit(out);
+  Clear(out);
   out->vt = VT_I4;
   out->lVal = value;
 }
@@ -92,7 +135,7 @@ class TAccessibleClient final : public IAccessible {
     *parent = nullptr;
     if (!FSource) return RPC_E_DISCONNECTED;
     // The window's own object, which the system makes.
-    return AccessibleObjectFromWindow(FWindow, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
+    return Ole()->AccessibleObjectFromWindow(FWindow, static_cast<DWORD>(OBJID_WINDOW), IID_IDispatch,
                                       reinterpret_cast<void**>(parent));
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
@@ -124,7 +167,7 @@ class TAccessibleClient final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override { return Nothing(child, out); }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
     if (!role) return E_POINTER;
-    VariantInit(role);
+    Clear(role);
     const HRESULT valid = Check(child);
     if (valid != S_OK) return valid;
     const int item = ItemOf(child);
@@ -133,7 +176,7 @@ class TAccessibleClient final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     if (!state) return E_POINTER;
-    VariantInit(state);
+    Clear(state);
     const HRESULT valid = Check(child);
     if (valid != S_OK) return valid;
     const int item = ItemOf(child);
@@ -179,7 +222,7 @@ class TAccessibleClient final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
     if (!end) return E_POINTER;
-    VariantInit(end);
+    Clear(end);
     const HRESULT valid = Check(start);
     if (valid != S_OK) return valid;
     const LONG count = static_cast<LONG>(ShownAccessibles(*FSource).size());
@@ -198,7 +241,7 @@ class TAccessibleClient final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG screenX, LONG screenY, VARIANT* at) override {
     if (!at) return E_POINTER;
-    VariantInit(at);
+    Clear(at);
     if (!FSource) return RPC_E_DISCONNECTED;
     POINT point{screenX, screenY};
     ScreenToClient(FWindow, &point);
@@ -261,7 +304,7 @@ class TAccessibleClient final : public IAccessible {
   }
   HRESULT Empty(VARIANT* out) const {
     if (!out) return E_POINTER;
-    VariantInit(out);
+    Clear(out);
     return FSource ? S_FALSE : RPC_E_DISCONNECTED;
   }
 
@@ -272,7 +315,7 @@ class TAccessibleClient final : public IAccessible {
 
 TAccessibleServer::~TAccessibleServer() {
   Disconnect();
-  if (FComStarted) CoUninitialize();
+  if (FComStarted) Ole()->CoUninitialize();
 }
 
 void TAccessibleServer::SetSource(IAccessibleSource* source) {
@@ -285,7 +328,7 @@ void TAccessibleServer::Disconnect() {
   if (!FClient) return;
   FClient->Disconnect();
   // Readers' proxies are cut off at once, rather than calling into a tree that is gone.
-  CoDisconnectObject(FClient, 0);
+  Ole()->CoDisconnectObject(FClient, 0);
   FClient->Release();
   FClient = nullptr;
 }
@@ -293,15 +336,16 @@ void TAccessibleServer::Disconnect() {
 LRESULT TAccessibleServer::GetObject(WPARAM wParam, LPARAM lParam) {
   // The object id comes as a 32-bit value, sign-extended or not on 64-bit systems.
   const auto object = static_cast<LONG>(static_cast<DWORD>(lParam));
-  if (object != OBJID_CLIENT || !FSource) return DefWindowProcW(FWindow, WM_GETOBJECT, wParam, lParam);
+  const TOle* ole = object == OBJID_CLIENT && FSource ? Ole() : nullptr;
+  if (!ole) return DefWindowProcW(FWindow, WM_GETOBJECT, wParam, lParam);
   if (!FComStarted) {
-    const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const HRESULT started = ole->CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     // S_FALSE: already started on this thread; that start still wants its CoUninitialize.
     if (started == S_OK || started == S_FALSE) FComStarted = true;
     else if (started != RPC_E_CHANGED_MODE) return DefWindowProcW(FWindow, WM_GETOBJECT, wParam, lParam);
   }
   if (!FClient) FClient = new TAccessibleClient(FWindow, *FSource);
-  const LRESULT answer = LresultFromObject(IID_IAccessible, wParam, FClient);
+  const LRESULT answer = ole->LresultFromObject(IID_IAccessible, wParam, FClient);
   // A failure comes back as a negative HRESULT: the system's own answer is better than none.
   return answer < 0 ? DefWindowProcW(FWindow, WM_GETOBJECT, wParam, lParam) : answer;
 }

@@ -2,7 +2,8 @@
 # What the two Windows programs declare, read from the files as Windows reads them: every
 # resource in Japanese (1041); the manifest (asInvoker, Windows 7 to 11, Common Controls 6, DPI aware per
 # monitor); the icon in 16, 24, 32, 48 and 256 pixels, the 256 one as PNG; the version block with
-# its company and copyright; a GUI subsystem of version 6.0; the 32-bit one large-address-aware;
+# its company and copyright; a GUI subsystem of version 6.0; only the basic system libraries
+# imported; the 32-bit one large-address-aware;
 # no symbols left in either. The Windows .zip made from them carries them as they are.
 #   windows_exe_test.sh <32-bit pulsegrid.exe> <64-bit pulsegrid.exe> <work dir> <WindowsZip.cmake>
 #                       <read-me> <cmake>
@@ -65,6 +66,10 @@ check() {  # exe bits objdump
   if [[ $bits == 32 ]]; then
     grep -q 'large address aware' <<<"$headers" || fail "32-bit: not large-address-aware"
   fi
+  # Only the system's basic libraries at start: COM and MSAA come when a screen reader asks.
+  imports=$(grep -o 'DLL Name: .*' <<<"$headers" | cut -d' ' -f3 | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
+  [[ $imports == "ADVAPI32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL " ]] ||
+    fail "$bits-bit: imports $imports"
   [[ $("$objdump" -t "$exe" | grep -c '^\[') == 0 ]] || fail "$bits-bit: symbols left in the program"
   ! "$objdump" -h "$exe" | grep -q '\.debug_' || fail "$bits-bit: debug sections left in the program"
   echo "$bits-bit: resources in 1041, manifest, icons $sizes, version block, headers, stripped"
