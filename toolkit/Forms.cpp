@@ -459,9 +459,7 @@ void TApplication::Notification(TComponent* component, TOperation operation) {
   if (operation == opRemove && component == FMainForm) FMainForm = nullptr;
 }
 
-uint32_t StartTimer(uint32_t periodMs, std::function<void()> onTick) {
-  const uint32_t id = plat::Platform().SetTimer(
-      periodMs, [onTick = std::move(onTick)] { TApplication::Dispatch(onTick); });
+uint32_t CheckedTimer(uint32_t id) {
   if (id == 0) throw EOutOfResources(SNoTimers);
   return id;
 }

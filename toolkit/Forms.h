@@ -250,9 +250,17 @@ int RunProgram(plat::TPlatform& platform, int (*entry)());
 // The program's icon: a bitmap in which one colour stands for transparent pixels.
 void SetProgramIcon(std::span<const unsigned char> bmp, uint32_t transparentPixel);
 
+// The timer id the platform gave; raises EOutOfResources for none (0).
+uint32_t CheckedTimer(uint32_t id);
+
 // A periodic platform timer whose ticks run onTick through TApplication::Dispatch. Raises
-// EOutOfResources when the system has no timer to give.
-uint32_t StartTimer(uint32_t periodMs, std::function<void()> onTick);
+// EOutOfResources when the system has no timer to give. onTick is held as it is, so that a
+// tick makes one call through the platform's std::function and none through another.
+template <class F>
+uint32_t StartTimer(uint32_t periodMs, F onTick) {
+  return CheckedTimer(
+      plat::Platform().SetTimer(periodMs, [onTick = std::move(onTick)] { TApplication::Dispatch(onTick); }));
+}
 
 // A unit registers how its variables start; TApplicationScope runs these.
 void RegisterUnitInitialization(std::function<void()> init);
