@@ -12,6 +12,7 @@
 #   bench/run.sh BUILD_DIR OUT [SECONDS] [RUNS]
 set -euo pipefail
 build=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
 out=$(realpath -m "$2")
 seconds=${3:-30}
 runs=${4:-5}
@@ -42,26 +43,10 @@ trap 'for p in "${probes[@]}" "${servers[@]}"; do kill "$p" 2>/dev/null || true;
 # gauge asks it once and then only listens, which must cost it nothing while it runs.
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS
 mkdir -m 700 -p "$work/run"
-cat >session.conf <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work/run</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-: >session.address
-dbus-daemon --config-file=session.conf --nofork --print-address=3 3>session.address 2>session.log &
-servers+=($!)
-for _ in $(seq 400); do [[ -s session.address ]] && break; sleep 0.05; done
-session=$(head -n 1 session.address)
-[[ -n "$session" ]] || { cat session.log >&2; echo "the bench's session bus did not start" >&2; exit 1; }
+source "$here/../tests/e2e/session_bus.sh"
+start_session_bus "$work/run" || exit 1
+servers+=("$session_bus")
+session=$session_address
 XDG_RUNTIME_DIR=$work/run DBUS_SESSION_BUS_ADDRESS=$session /usr/libexec/at-spi-bus-launcher >launcher.log 2>&1 &
 servers+=($!)
 launched() {

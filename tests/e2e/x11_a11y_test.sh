@@ -36,27 +36,10 @@ gauge=
 trap end_all EXIT
 start_xvfb
 
-# The session bus: its own configuration and socket, no services started on demand.
-cat >session.conf <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=$work</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-: >session.address
-dbus-daemon --config-file=session.conf --nofork --print-address=3 3>session.address 2>session.log &
-session=$!
-has_address() { [[ -s session.address ]]; }
-poll 30 has_address || fail "the session bus did not start: $(cat session.log)"
-DBUS_SESSION_BUS_ADDRESS=$(head -n 1 session.address)
+source "$(dirname "$(realpath "$0")")/session_bus.sh"
+start_session_bus "$work" || fail "no session bus"
+session=$session_bus
+DBUS_SESSION_BUS_ADDRESS=$session_address
 export DBUS_SESSION_BUS_ADDRESS
 
 # Every message on the session bus, to see when the gauge has had its answer.
