@@ -148,10 +148,11 @@ class TAccessibleClient final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** out) override {
     if (!out) return E_POINTER;
     *out = nullptr;
-    const HRESULT valid = Check(child);
-    if (valid != S_OK) return valid;
+    int item = NoItem;
+    const HRESULT found = Find(child, item);
+    if (found != S_OK) return found;
     // Simple elements: the parent answers for them.
-    return ItemOf(child) == AccessibleWindow ? E_INVALIDARG : S_FALSE;
+    return item == AccessibleWindow ? E_INVALIDARG : S_FALSE;
   }
   HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override {
     return Text(child, name, [this](int item) {
@@ -166,27 +167,16 @@ class TAccessibleClient final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override { return Nothing(child, out); }
   HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override {
-    if (!role) return E_POINTER;
-    Clear(role);
-    const HRESULT valid = Check(child);
-    if (valid != S_OK) return valid;
-    const int item = ItemOf(child);
-    SetLong(role, item == AccessibleWindow ? ROLE_SYSTEM_CLIENT : RoleOf(FSource->AccessibleItem(item).Role));
-    return S_OK;
+    return Number(child, role, [this](int item) {
+      return item == AccessibleWindow ? ROLE_SYSTEM_CLIENT : RoleOf(FSource->AccessibleItem(item).Role);
+    });
   }
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
-    if (!state) return E_POINTER;
-    Clear(state);
-    const HRESULT valid = Check(child);
-    if (valid != S_OK) return valid;
-    const int item = ItemOf(child);
-    LONG bits = IsWindowVisible(FWindow) && !IsIconic(FWindow) ? 0 : STATE_SYSTEM_INVISIBLE;
-    if (item != AccessibleWindow) {
-      const TAccessibleItem described = FSource->AccessibleItem(item);
-      if (!described.HasAction) bits |= STATE_SYSTEM_READONLY;
-    }
-    SetLong(state, bits);
-    return S_OK;
+    return Number(child, state, [this](int item) {
+      LONG bits = IsWindowVisible(FWindow) && !IsIconic(FWindow) ? 0 : STATE_SYSTEM_INVISIBLE;
+      if (item != AccessibleWindow && !FSource->AccessibleItem(item).HasAction) bits |= STATE_SYSTEM_READONLY;
+      return bits;
+    });
   }
   HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* out) override { return Nothing(child, out); }
   HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, LONG* topic) override {
@@ -202,15 +192,16 @@ class TAccessibleClient final : public IAccessible {
     });
   }
   HRESULT STDMETHODCALLTYPE accSelect(LONG, VARIANT child) override {
-    const HRESULT valid = Check(child);
-    return valid != S_OK ? valid : DISP_E_MEMBERNOTFOUND;
+    int item = NoItem;
+    const HRESULT found = Find(child, item);
+    return found != S_OK ? found : DISP_E_MEMBERNOTFOUND;
   }
   HRESULT STDMETHODCALLTYPE accLocation(LONG* left, LONG* top, LONG* width, LONG* height, VARIANT child) override {
     if (!left || !top || !width || !height) return E_POINTER;
     *left = *top = *width = *height = 0;
-    const HRESULT valid = Check(child);
-    if (valid != S_OK) return valid;
-    const int item = ItemOf(child);
+    int item = NoItem;
+    const HRESULT found = Find(child, item);
+    if (found != S_OK) return found;
     const TRect box = item == AccessibleWindow ? ClientRect() : FSource->AccessibleItem(item).Bounds;
     POINT origin{box.Left, box.Top};
     ClientToScreen(FWindow, &origin);
@@ -223,8 +214,9 @@ class TAccessibleClient final : public IAccessible {
   HRESULT STDMETHODCALLTYPE accNavigate(LONG direction, VARIANT start, VARIANT* end) override {
     if (!end) return E_POINTER;
     Clear(end);
-    const HRESULT valid = Check(start);
-    if (valid != S_OK) return valid;
+    int item = NoItem;
+    const HRESULT found = Find(start, item);
+    if (found != S_OK) return found;
     const LONG count = static_cast<LONG>(ShownAccessibles(*FSource).size());
     const LONG from = start.lVal;
     LONG to = 0;
@@ -255,9 +247,9 @@ class TAccessibleClient final : public IAccessible {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
-    const HRESULT valid = Check(child);
-    if (valid != S_OK) return valid;
-    const int item = ItemOf(child);
+    int item = NoItem;
+    const HRESULT found = Find(child, item);
+    if (found != S_OK) return found;
     if (item == AccessibleWindow || !FSource->AccessibleItem(item).HasAction) return DISP_E_MEMBERNOTFOUND;
     // Answered first: a close ends the program, which must not happen inside the reader's call.
     return PostMessageW(FWindow, TAccessibleServer::WmAction, static_cast<WPARAM>(item), 0) ? S_OK : E_FAIL;
@@ -281,26 +273,40 @@ class TAccessibleClient final : public IAccessible {
     return child.lVal >= 1 && static_cast<size_t>(child.lVal) <= shown.size() ? shown[static_cast<size_t>(child.lVal) - 1]
                                                                              : NoItem;
   }
-  HRESULT Check(const VARIANT& child) const {
+  // The item a child id names, or why there is none.
+  HRESULT Find(const VARIANT& child, int& item) const {
     if (!FSource) return RPC_E_DISCONNECTED;
-    return ItemOf(child) == NoItem ? E_INVALIDARG : S_OK;
+    item = ItemOf(child);
+    return item == NoItem ? E_INVALIDARG : S_OK;
   }
   template <typename TSay>
   HRESULT Text(const VARIANT& child, BSTR* out, TSay say) const {
     if (!out) return E_POINTER;
     *out = nullptr;
-    const HRESULT valid = Check(child);
-    if (valid != S_OK) return valid;
-    const std::string text = say(ItemOf(child));
+    int item = NoItem;
+    const HRESULT found = Find(child, item);
+    if (found != S_OK) return found;
+    const std::string text = say(item);
     if (text.empty()) return S_FALSE;
     *out = NewBstr(text);
     return *out ? S_OK : E_OUTOFMEMORY;
   }
+  template <typename TSay>
+  HRESULT Number(const VARIANT& child, VARIANT* out, TSay say) const {
+    if (!out) return E_POINTER;
+    Clear(out);
+    int item = NoItem;
+    const HRESULT found = Find(child, item);
+    if (found != S_OK) return found;
+    SetLong(out, say(item));
+    return S_OK;
+  }
   HRESULT Nothing(const VARIANT& child, BSTR* out) const {
     if (!out) return E_POINTER;
     *out = nullptr;
-    const HRESULT valid = Check(child);
-    return valid != S_OK ? valid : S_FALSE;
+    int item = NoItem;
+    const HRESULT found = Find(child, item);
+    return found != S_OK ? found : S_FALSE;
   }
   HRESULT Empty(VARIANT* out) const {
     if (!out) return E_POINTER;
@@ -352,8 +358,9 @@ LRESULT TAccessibleServer::GetObject(WPARAM wParam, LPARAM lParam) {
 
 void TAccessibleServer::Changed(int id, TAccessibleChange change) const {
   if (!FSource) return;
-  const LONG child = AccessibleChildId(*FSource, id);
   const bool showing = id == AccessibleWindow || FSource->AccessibleItem(id).Showing;
+  // A hidden item is not a child: only its going is told.
+  if (!showing && change != acShowing) return;
   DWORD event = 0;
   switch (change) {
     case acValue: event = EVENT_OBJECT_VALUECHANGE; break;
@@ -361,9 +368,7 @@ void TAccessibleServer::Changed(int id, TAccessibleChange change) const {
     case acShowing: event = showing ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE; break;
     case acBounds: event = EVENT_OBJECT_LOCATIONCHANGE; break;
   }
-  // A hidden item is not a child: only its going is told.
-  if (!showing && change != acShowing) return;
-  NotifyWinEvent(event, FWindow, OBJID_CLIENT, child);
+  NotifyWinEvent(event, FWindow, OBJID_CLIENT, AccessibleChildId(*FSource, id));
 }
 
 void TAccessibleServer::DoAction(WPARAM id) {

@@ -46,7 +46,6 @@ TWin32Window::TWin32Window(TWin32Platform& platform, IWindowEvents& events) : FP
 
 TWin32Window::~TWin32Window() {
   if (FPlatform) FPlatform->MainWindowGone(this);
-  FReaders.reset();
 }
 
 void TWin32Window::Detach() {
