@@ -13,7 +13,8 @@
 # --scale 1 must give the 1x window, an unknown argument beside it passed over. --help and
 # --version must show their texts in a message box (the Linux program's own, given it) and end
 # with code 0. A screen reader in another program (winreader.c) finds the window's tree through
-# MSAA where the window is, at 1x and at 2x, hears the memory bar change, and presses Close.
+# MSAA where the window is, at 1x and at 2x, hears it move and the memory bar change, and
+# presses Close.
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
@@ -402,8 +403,8 @@ wait_exit "$program" 30 || fail "the fifth start did not end within 30 s of the 
 forget "$program"
 echo "Wine: dragged to $ex,$ey, the session ended: exit code 0, saved, reopened there"
 
-# ---- a screen reader's view from another program, through MSAA: the tree where the window was
-# dragged to, the memory bar heard as the memory in use changes, and "Close" pressed through its
+# ---- a screen reader's view from another program, through MSAA: the window heard moving, the
+# tree where it was dragged to, the memory bar heard as the memory in use changes, and "Close" pressed through its
 # default action, which ends the program with 0 and saves its place
 # The 32-bit reader may take memory beyond 2 GB.
 large=""
@@ -422,8 +423,24 @@ pids+=("$program")
 read -r win8 _ _ < <(find_gauge 30) || fail "for the reader, no ${WinW}x${WinH} window titled PULSEGRID appeared"
 wait_place "$win8" "$ex $ey" 5 >/dev/null || fail "for the reader, the gauge did not open at $ex,$ey"
 rx=$((ex + 37)) ry=$((ey - 23))
+# A reader listening while it is dragged hears the window's client object move there.
+timeout $((120 * Patience)) "$wine" "$work/winreader.exe" moved "$rx" "$ry" $((30 * Patience)) >"$work/moved.out" 2>&1 &
+mover=$!
+pids+=("$mover")
+listening() { grep -q listening "$work/moved.out" 2>/dev/null; }
+deadline=$((SECONDS + 60 * Patience))
+until listening; do
+  ((SECONDS < deadline)) && kill -0 "$mover" 2>/dev/null ||
+    fail "the reader did not start listening: $(tr -d '\r' <"$work/moved.out")"
+  sleep 0.1
+done
 drag $((ex + 60)) $((ey + 10)) 37 -23
 at=$(wait_place "$win8" "$rx $ry" 10) || fail "dragged by 37,-23: window at ${at/ /,}, expected $rx,$ry"
+code=0
+wait "$mover" || code=$?
+forget "$mover"
+tr -d '\r' <"$work/moved.out" | grep -v '^listening' | sed 's/^/Wine: reader: /'
+((code == 0)) || fail "a reader did not hear the window move"
 reader tree "$rx" "$ry" 1 || fail "a reader does not find the tree as it should be"
 code=0
 reader value $((20 * Patience)) || code=$?

@@ -5,6 +5,9 @@
  *                              and the two buttons, each where it shows on the screen
  *   winreader value SECONDS    takes enough memory to move the memory bar up a segment, touches
  *                              it, frees it, and hears the bar's value go up and back down
+ *   winreader moved X Y SECONDS
+ *                              says "listening", then waits for the client object's location
+ *                              event (EVENT_OBJECT_LOCATIONCHANGE) after which it lies at X, Y
  *   winreader press NAME       presses the button NAME through its default action
  * Exit 0 when what it checks holds; 1 with the reason; 77 (value) when this machine cannot
  * move the bar. */
@@ -288,6 +291,45 @@ static int Value(int seconds) {
   return 0;
 }
 
+/* ---- location events */
+static HWND Moving;
+static int ClientMoves;
+
+static void CALLBACK OnMove(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                            DWORD time) {
+  (void)hook, (void)event, (void)thread, (void)time;
+  if (window == Moving && object == OBJID_CLIENT && child == CHILDID_SELF) ++ClientMoves;
+}
+
+static int Moved(LONG x, LONG y, int seconds) {
+  HWND gauge = Gauge();
+  IAccessible* client = Client(gauge);
+  DWORD process = 0;
+  GetWindowThreadProcessId(gauge, &process);
+  Moving = gauge;
+  HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_LOCATIONCHANGE, EVENT_OBJECT_LOCATIONCHANGE, NULL, OnMove,
+                                       process, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) FAIL("SetWinEventHook failed: %lu", GetLastError());
+  Say(stdout, "listening\n");
+  TItem self;
+  const DWORD end = GetTickCount() + (DWORD)seconds * 1000;
+  for (;;) {
+    const int heard = ClientMoves;
+    MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Describe(client, CHILDID_SELF, &self);
+    if (heard > 0 && self.x == x && self.y == y) break;
+    if ((LONG)(end - GetTickCount()) <= 0)
+      FAIL("%d location events of the client object; it lies at %ld,%ld, expected %ld,%ld", ClientMoves, self.x,
+           self.y, x, y);
+  }
+  UnhookWinEvent(hook);
+  IAccessible_Release(client);
+  Say(stdout, "moved: %d location events of the client object; it lies at %ld,%ld\n", ClientMoves, self.x, self.y);
+  return 0;
+}
+
 static int Press(const char* name) {
   IAccessible* client = Client(Gauge());
   TItem items[16];
@@ -310,7 +352,9 @@ int main(int argc, char** argv) {
     return Tree(atol(argv[2]), atol(argv[3]));
   }
   if (argc == 3 && strcmp(argv[1], "value") == 0) return Value(atoi(argv[2]));
+  if (argc == 5 && strcmp(argv[1], "moved") == 0) return Moved(atol(argv[2]), atol(argv[3]), atoi(argv[4]));
   if (argc == 3 && strcmp(argv[1], "press") == 0) return Press(argv[2]);
-  fprintf(stderr, "usage: winreader tree X Y SCALE | winreader value SECONDS | winreader press NAME\n");
+  fprintf(stderr, "usage: winreader tree X Y SCALE | winreader value SECONDS | winreader moved X Y SECONDS |"
+                  " winreader press NAME\n");
   return 2;
 }
