@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedLibrary.h"
 #include "win32/Text.h"
 
 namespace plat::win32 {
@@ -13,41 +14,32 @@ namespace {
 constexpr int NoItem = -2;
 
 // COM and MSAA's libraries, loaded when the first reader asks: a desktop without one never
-// maps them. Only the calls used here.
+// maps them. Only the calls used here. Null when any of them is missing; then readers get the
+// system's default answer. COM, once started, stays for the process.
 struct TOle {
+  TOle() {
+    FCom.Resolve("CoInitializeEx", CoInitializeEx);
+    FCom.Resolve("CoUninitialize", CoUninitialize);
+    FCom.Resolve("CoDisconnectObject", CoDisconnectObject);
+    FMsaa.Resolve("LresultFromObject", LresultFromObject);
+    FMsaa.Resolve("AccessibleObjectFromWindow", AccessibleObjectFromWindow);
+    FAutomation.Resolve("SysAllocStringLen", SysAllocStringLen);
+  }
+  bool Loaded() const { return FCom.Loaded() && FAutomation.Loaded() && FMsaa.Loaded(); }
+
+ private:
+  TSharedLibrary FCom{"ole32.dll"}, FAutomation{"oleaut32.dll"}, FMsaa{"oleacc.dll"};
+
+ public:
   HRESULT(WINAPI* CoInitializeEx)(LPVOID, DWORD) = nullptr;
   void(WINAPI* CoUninitialize)() = nullptr;
   HRESULT(WINAPI* CoDisconnectObject)(LPUNKNOWN, DWORD) = nullptr;
   LRESULT(WINAPI* LresultFromObject)(REFIID, WPARAM, LPUNKNOWN) = nullptr;
   HRESULT(WINAPI* AccessibleObjectFromWindow)(HWND, DWORD, REFIID, void**) = nullptr;
   BSTR(WINAPI* SysAllocStringLen)(const OLECHAR*, UINT) = nullptr;
-  bool Loaded = false;
 };
 
-template <typename TFunction>
-bool Resolve(HMODULE module, const char* name, TFunction& function) {
-  const FARPROC address = module ? GetProcAddress(module, name) : nullptr;
-  static_assert(sizeof function == sizeof address);
-  std::memcpy(&function, &address, sizeof function);
-  return function != nullptr;
-}
-
-// Null when any of them is missing; then readers get the system's default answer.
-const TOle* Ole() {
-  static const TOle ole = [] {
-    TOle loaded;
-    const HMODULE com = LoadLibraryW(L"ole32.dll"), automation = LoadLibraryW(L"oleaut32.dll"),
-                  msaa = LoadLibraryW(L"oleacc.dll");
-    loaded.Loaded = Resolve(com, "CoInitializeEx", loaded.CoInitializeEx) &&
-                    Resolve(com, "CoUninitialize", loaded.CoUninitialize) &&
-                    Resolve(com, "CoDisconnectObject", loaded.CoDisconnectObject) &&
-                    Resolve(msaa, "LresultFromObject", loaded.LresultFromObject) &&
-                    Resolve(msaa, "AccessibleObjectFromWindow", loaded.AccessibleObjectFromWindow) &&
-                    Resolve(automation, "SysAllocStringLen", loaded.SysAllocStringLen);
-    return loaded;
-  }();
-  return ole.Loaded ? &ole : nullptr;
-}
+const TOle* Ole() { return KeepLibrary<TOle>(); }
 
 BSTR NewBstr(const std::string& text) {
   const std::wstring wide = Utf8ToWide(text);

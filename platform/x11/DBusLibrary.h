@@ -2,6 +2,8 @@
 
 #include <dbus/dbus.h>
 
+#include "SharedLibrary.h"
+
 namespace plat::x11 {
 
 // The libdbus-1 functions the accessibility bridge uses, with their own names.
@@ -26,14 +28,23 @@ namespace plat::x11 {
 // technology is on: linked in, it would map libsystemd and its compression and crypto
 // libraries into every gauge, which most desktops never need.
 struct TDBusLibrary {
-// A member's name cannot be parenthesised.
-#define PG_DBUS_MEMBER(name) decltype(&::dbus_##name) name;  // NOLINT(bugprone-macro-parentheses)
-  PG_DBUS_FUNCTIONS(PG_DBUS_MEMBER)
-#undef PG_DBUS_MEMBER
+  TDBusLibrary();
+
+  bool Loaded() const { return FLibrary.Loaded(); }
 
   // The library, or null where it cannot be opened or lacks a function: the gauge then runs
-  // without a bridge, as it would on a desktop without one.
-  static const TDBusLibrary* Get();
+  // without a bridge, as it would on a desktop without one. Once loaded it stays until the
+  // process ends: libdbus keeps global state of its own.
+  static const TDBusLibrary* Get() { return KeepLibrary<TDBusLibrary>(); }
+
+ private:
+  TSharedLibrary FLibrary{"libdbus-1.so.3"};
+
+ public:
+// A member's name cannot be parenthesised.
+#define PG_DBUS_MEMBER(name) decltype(&::dbus_##name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+  PG_DBUS_FUNCTIONS(PG_DBUS_MEMBER)
+#undef PG_DBUS_MEMBER
 };
 
 }  // namespace plat::x11

@@ -1,41 +1,24 @@
 #include "x11/XftLibrary.h"
 
-#include <dlfcn.h>
-
 #include <stdexcept>
-#include <string>
 
 namespace plat::x11 {
 
-namespace {
-
-template <typename TFn>
-void Resolve(void* library, const char* name, TFn& fn) {
-  fn = reinterpret_cast<TFn>(dlsym(library, name));
-  if (!fn) throw std::runtime_error(std::string("libXft.so.2 has no ") + name);
+TXftLibrary::TXftLibrary() {
+  FLibrary.Resolve("XftFontOpenName", FontOpenName);
+  FLibrary.Resolve("XftFontClose", FontClose);
+  FLibrary.Resolve("XftTextExtentsUtf8", TextExtentsUtf8);
+  FLibrary.Resolve("XftColorAllocValue", ColorAllocValue);
+  FLibrary.Resolve("XftColorFree", ColorFree);
+  FLibrary.Resolve("XftDrawCreate", DrawCreate);
+  FLibrary.Resolve("XftDrawDestroy", DrawDestroy);
+  FLibrary.Resolve("XftDrawStringUtf8", DrawStringUtf8);
 }
-
-TXftLibrary Load() {
-  // Stays loaded until the process ends: fonts and colours may outlive any one user.
-  void* library = dlopen("libXft.so.2", RTLD_NOW | RTLD_LOCAL);
-  if (!library) throw std::runtime_error(std::string("cannot load the text library: ") + dlerror());
-  TXftLibrary xft{};
-  Resolve(library, "XftFontOpenName", xft.FontOpenName);
-  Resolve(library, "XftFontClose", xft.FontClose);
-  Resolve(library, "XftTextExtentsUtf8", xft.TextExtentsUtf8);
-  Resolve(library, "XftColorAllocValue", xft.ColorAllocValue);
-  Resolve(library, "XftColorFree", xft.ColorFree);
-  Resolve(library, "XftDrawCreate", xft.DrawCreate);
-  Resolve(library, "XftDrawDestroy", xft.DrawDestroy);
-  Resolve(library, "XftDrawStringUtf8", xft.DrawStringUtf8);
-  return xft;
-}
-
-}  // namespace
 
 const TXftLibrary& TXftLibrary::Get() {
-  static const TXftLibrary xft = Load();
-  return xft;
+  // Stays loaded until the process ends: fonts and colours may outlive any one user.
+  if (const TXftLibrary* xft = KeepLibrary<TXftLibrary>()) return *xft;
+  throw std::runtime_error("cannot load the text library: " + TXftLibrary().Error());
 }
 
 }  // namespace plat::x11
