@@ -15,7 +15,7 @@
 #include "Platform.h"
 #include "PostQueue.h"
 
-namespace headless {
+namespace plat::headless {
 
 struct TMessageBoxRecord {
   std::string Caption;
@@ -294,4 +294,4 @@ class THeadlessWindow : public plat::IWindow {
 };
 
 
-}  // namespace headless
+}  // namespace plat::headless

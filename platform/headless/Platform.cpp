@@ -7,7 +7,7 @@
 #include "HeadlessPlatform.h"
 #include "Png.h"
 
-namespace headless {
+namespace plat::headless {
 
 namespace {
 
@@ -421,4 +421,4 @@ bool THeadlessPlatform::Snapshot(const std::string& path) const {
   return plat::WritePng(path, FWindow->Frame(), [this](int x, int y) { return FWindow->InOutline(x, y); });
 }
 
-}  // namespace headless
+}  // namespace plat::headless

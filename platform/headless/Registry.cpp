@@ -2,7 +2,7 @@
 
 #include "HeadlessPlatform.h"
 
-namespace headless {
+namespace plat::headless {
 
 namespace {
 
@@ -58,4 +58,4 @@ std::optional<int32_t> THeadlessRegistry::Dword(const std::string& key, const st
   return static_cast<int32_t>(d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24);
 }
 
-}  // namespace headless
+}  // namespace plat::headless

@@ -5,10 +5,10 @@
 
 namespace {
 
-using THeardEvent = headless::THeadlessWindow::TAccessibleEvent;
+using THeardEvent = plat::headless::THeadlessWindow::TAccessibleEvent;
 
 // The window's children as a reader lists them.
-std::vector<plat::TAccessibleItem> Children(const headless::THeadlessPlatform& p) {
+std::vector<plat::TAccessibleItem> Children(const plat::headless::THeadlessPlatform& p) {
   std::vector<plat::TAccessibleItem> items;
   const plat::IAccessibleSource& tree = *p.Window()->Accessible();
   for (int id : plat::ShownAccessibles(tree)) items.push_back(tree.AccessibleItem(id));

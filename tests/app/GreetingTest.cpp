@@ -38,7 +38,7 @@ TEST(Greeting, ShowsOnChristmasEveOnly) {
 }
 
 // The greeting picture's pixels in the window as presented.
-std::vector<uint32_t> GreetingPixels(const headless::THeadlessPlatform& p) {
+std::vector<uint32_t> GreetingPixels(const plat::headless::THeadlessPlatform& p) {
   std::vector<uint32_t> pixels;
   for (int y = 82; y < 112; ++y)
     for (int x = 252; x < 274; ++x) pixels.push_back(p.Window()->Frame().At(x, y));

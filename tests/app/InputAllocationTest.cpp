@@ -31,7 +31,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 // Across the window and off it, and presses on the body, where nothing but the mouse happens.
-void Burst(headless::THeadlessPlatform& platform) {
+void Burst(plat::headless::THeadlessPlatform& platform) {
   for (int i = 0; i < 300; ++i) {
     const int x = (i * 7) % 320 - 20, y = 20 + (i * 3) % 100;
     platform.MouseMove(x, y);

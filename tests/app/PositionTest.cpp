@@ -13,7 +13,7 @@ using toolkit::REG_SZ;
 namespace {
 
 
-std::vector<std::string> BoxTexts(const headless::THeadlessPlatform& p) {
+std::vector<std::string> BoxTexts(const plat::headless::THeadlessPlatform& p) {
   std::vector<std::string> texts;
   for (const auto& box : p.MessageBoxes()) texts.push_back(box.Text);
   return texts;

@@ -9,7 +9,7 @@ constexpr uint8_t Greens[20] = {80, 86, 98, 104, 116, 128, 134, 146, 152, 164,
                                 176, 182, 194, 200, 212, 224, 230, 242, 249, 255};
 
 // Memory figures whose share in use gives the memory bar this level (1..19).
-void SetMemoryLevel(headless::THeadlessPlatform& p, int level) {
+void SetMemoryLevel(plat::headless::THeadlessPlatform& p, int level) {
   const uint64_t total = 400000000;
   p.SetMemory(total, total - total / 20 * level);
 }

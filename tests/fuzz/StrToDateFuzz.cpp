@@ -26,7 +26,7 @@ std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static headless::THeadlessPlatform platform;
+  static plat::headless::THeadlessPlatform platform;
   static const bool installed = (plat::SetPlatform(&platform), true);
   (void)installed;
   if (size < 2) return 0;

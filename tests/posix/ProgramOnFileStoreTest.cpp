@@ -35,7 +35,7 @@ const std::string Key = "Software\\tarnwick\\vessk";
 // Where a first start puts the window on the headless platform's 1024 x 768 screen.
 constexpr plat::TPoint DefaultPlace{512, 512};
 
-class TLinuxStorePlatform : public headless::THeadlessPlatform {
+class TLinuxStorePlatform : public plat::headless::THeadlessPlatform {
  public:
   explicit TLinuxStorePlatform(const fs::path& file) : FStore(file.string()) {}
   void ReadMemoryFrom(const fs::path& path) { FMemory.emplace(path.c_str()); }

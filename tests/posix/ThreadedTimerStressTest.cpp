@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 // test serves as the GUI thread's loop would. As on the headless platform, a new thread has
 // reached its first wait before StartThread returns: a new timer's first sleep is then always
 // the empty one, and its first tick comes at once rather than after a second.
-class TRealThreadsPlatform : public headless::THeadlessPlatform {
+class TRealThreadsPlatform : public plat::headless::THeadlessPlatform {
  public:
   std::unique_ptr<plat::IThread> StartThread(std::function<void()> body) override {
     std::shared_ptr<plat::IEvent> waiting = plat::posix::NewEvent(true, false);

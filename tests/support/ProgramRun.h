@@ -28,5 +28,5 @@ class TProgramRun {
     return Project1();
   }
 
-  headless::THeadlessPlatform Platform;
+  plat::headless::THeadlessPlatform Platform;
 };

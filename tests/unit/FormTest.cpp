@@ -287,23 +287,23 @@ TEST(ErrorPath, WhenTheErrorBoxCannotBeShownTheErrorGoesToStandardErrorAndThePro
   struct TEntry {
     const char* Name;
     std::function<void(TTriggerForm&)> Arm;
-    std::function<void(headless::THeadlessPlatform&)> Trigger;
+    std::function<void(plat::headless::THeadlessPlatform&)> Trigger;
   };
   const std::vector<TEntry> entries = {
       {"timer", [](TTriggerForm& f) { f.Ticker->SetInterval(10); f.Ticker->SetOnTimer([](TObject*) { throw Exception("timer failed"); }); },
-       [](headless::THeadlessPlatform& p) { p.Advance(10); }},
+       [](plat::headless::THeadlessPlatform& p) { p.Advance(10); }},
       {"click", [](TTriggerForm& f) { f.Spot->OnClick = [](TObject*) { throw Exception("click failed"); }; },
-       [](headless::THeadlessPlatform& p) { p.MouseDown(mbLeft, 1, 1); p.MouseUp(mbLeft, 1, 1); }},
+       [](plat::headless::THeadlessPlatform& p) { p.MouseDown(mbLeft, 1, 1); p.MouseUp(mbLeft, 1, 1); }},
       {"menu", [](TTriggerForm& f) { f.Item->OnClick = [](TObject*) { throw Exception("menu failed"); }; },
-       [](headless::THeadlessPlatform& p) { p.MouseDown(mbRight, 30, 30); p.MouseUp(mbRight, 30, 30); p.ChooseMenuItem(0); }},
+       [](plat::headless::THeadlessPlatform& p) { p.MouseDown(mbRight, 30, 30); p.MouseUp(mbRight, 30, 30); p.ChooseMenuItem(0); }},
       {"close", [](TTriggerForm& f) { f.OnClose = [](TObject*, TCloseAction&) { throw Exception("close failed"); }; },
-       [](headless::THeadlessPlatform& p) { p.RequestClose(); }},
+       [](plat::headless::THeadlessPlatform& p) { p.RequestClose(); }},
       {"hint", [](TTriggerForm& f) { f.Label->SetHint("a hint"); f.Label->SetShowHint(true); },
-       [](headless::THeadlessPlatform& p) { p.FailHint = "hint failed"; p.MouseMove(25, 15); p.Advance(TForm::HintPause); }},
+       [](plat::headless::THeadlessPlatform& p) { p.FailHint = "hint failed"; p.MouseMove(25, 15); p.Advance(TForm::HintPause); }},
   };
   for (const TEntry& entry : entries) {
     SCOPED_TRACE(entry.Name);
-    headless::THeadlessPlatform platform;
+    plat::headless::THeadlessPlatform platform;
     plat::SetPlatform(&platform);
     {
       TApplicationScope scope;
@@ -427,7 +427,7 @@ TEST(Outline, ASquareTracedTwiceIsFilledByTheWindingRule) {
 }  // namespace
 
 TEST_F(ToolkitTest, AnAccessibleItemThatGoesIsHeardNoMoreAndTheOthersKeepTheirIds) {
-  using TEvent = headless::THeadlessWindow::TAccessibleEvent;
+  using TEvent = plat::headless::THeadlessWindow::TAccessibleEvent;
   TTriggerForm* form = nullptr;
   Application->CreateForm(form);
   form->Spot->SetAccessibleRole(plat::arButton);

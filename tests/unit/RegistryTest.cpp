@@ -20,7 +20,7 @@ constexpr const char* Key = "Software\\tarnwick\\vessk";
 
 class RegistryTest : public ToolkitTest {
  protected:
-  headless::THeadlessRegistry& Store() { return P.Store(); }
+  plat::headless::THeadlessRegistry& Store() { return P.Store(); }
 
   // The message of the ERegistryException that reading `name` raises; empty when none.
   std::string ReadError(const std::string& name) {
@@ -47,7 +47,7 @@ TEST_F(RegistryTest, WrittenIntegersReadBackIncludingNegativeOnes) {
   }
   // Stored as the system stores a DWORD: four bytes, little-endian two's complement.
   registry.WriteInteger("t", -2);
-  const headless::TRegValue& stored = Store().Keys.at(Key).at("t");
+  const plat::headless::TRegValue& stored = Store().Keys.at(Key).at("t");
   EXPECT_EQ(stored.Type, REG_DWORD);
   EXPECT_EQ(stored.Data, (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
 }
@@ -63,7 +63,7 @@ TEST_F(RegistryTest, BadValuesGiveTheReadOrTheTypeError) {
   struct TCase {
     const char* What;
     bool Present;
-    headless::TRegValue Value;
+    plat::headless::TRegValue Value;
     const char* Message;
   };
   const std::vector<TCase> cases = {

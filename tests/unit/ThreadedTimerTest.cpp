@@ -14,7 +14,7 @@ namespace {
 // Records the virtual instants of its ticks, handler or not.
 class TRecordingTimer : public TThreadedTimer {
  public:
-  TRecordingTimer(TComponent* owner, headless::THeadlessPlatform& p) : TThreadedTimer(owner), FP(p) {}
+  TRecordingTimer(TComponent* owner, plat::headless::THeadlessPlatform& p) : TThreadedTimer(owner), FP(p) {}
   std::vector<uint64_t> Ticks;
 
  protected:
@@ -24,7 +24,7 @@ class TRecordingTimer : public TThreadedTimer {
   }
 
  private:
-  headless::THeadlessPlatform& FP;
+  plat::headless::THeadlessPlatform& FP;
 };
 
 class ThreadedTimerTest : public ToolkitTest {

@@ -16,7 +16,7 @@ class ToolkitTest : public ::testing::Test {
     plat::SetPlatform(nullptr);
   }
 
-  headless::THeadlessPlatform P;
+  plat::headless::THeadlessPlatform P;
 
  private:
   std::unique_ptr<TApplicationScope> FScope = std::make_unique<TApplicationScope>();

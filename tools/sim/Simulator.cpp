@@ -51,7 +51,7 @@ void TSimulator::Do(const TCommand&, const TSetRegistryString& a) {
 }
 
 void TSimulator::Do(const TCommand&, const TInjectFault& a) {
-  headless::THeadlessRegistry& store = FPlatform.Store();
+  plat::headless::THeadlessRegistry& store = FPlatform.Store();
   switch (a.Kind) {
     case fkOpen: store.FailOpen = true; break;
     case fkCreate: store.FailCreate = true; break;

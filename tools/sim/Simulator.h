@@ -55,7 +55,7 @@ class TSimulator {
 
   std::ostream& FOut;
   std::ostream& FErr;
-  headless::THeadlessPlatform FPlatform;
+  plat::headless::THeadlessPlatform FPlatform;
   TRunState FRun;
   const TScript* FScript = nullptr;
   size_t FNext = 0;

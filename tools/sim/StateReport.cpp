@@ -19,12 +19,12 @@ std::string LitSegments(const std::array<TShape*, 20>& bar) {
   return SegmentList(lit);
 }
 
-std::string StoredPosition(headless::THeadlessPlatform& platform, const std::string& name) {
+std::string StoredPosition(plat::headless::THeadlessPlatform& platform, const std::string& name) {
   const std::optional<int32_t> value = platform.Store().Dword(PositionKey, name);
   return value ? std::to_string(*value) : "-";
 }
 
-std::string OpenMenu(const headless::THeadlessPlatform& platform) {
+std::string OpenMenu(const plat::headless::THeadlessPlatform& platform) {
   if (!platform.MenuOpen() || platform.Menus().empty()) return "-";
   std::string items;
   for (const std::string& item : platform.Menus().back().Items) {
@@ -85,12 +85,12 @@ std::string Escape(const std::string& text) {
   return out;
 }
 
-TReport BuildReport(headless::THeadlessPlatform& platform, const TRunState& run) {
+TReport BuildReport(plat::headless::THeadlessPlatform& platform, const TRunState& run) {
   TReport report;
   report.emplace_back("clock", std::to_string(platform.Clock()));
 
   // The window and the form exist only while the program runs; "-" says there is none.
-  const headless::THeadlessWindow* window = platform.Window();
+  const plat::headless::THeadlessWindow* window = platform.Window();
   if (window) {
     const plat::TRect b = window->Bounds();
     report.emplace_back("window", std::to_string(b.Left) + " " + std::to_string(b.Top) + " " +

@@ -17,7 +17,7 @@ struct TRunState {
 
 using TReport = std::vector<std::pair<std::string, std::string>>;
 
-TReport BuildReport(headless::THeadlessPlatform& platform, const TRunState& run);
+TReport BuildReport(plat::headless::THeadlessPlatform& platform, const TRunState& run);
 
 // Whether `key` names a report line; error boxes beyond those shown so far are valid keys.
 bool IsReportKey(const std::string& key);
