@@ -70,6 +70,8 @@ void TForm1::FormCreate(TObject*) {
   Form1->SetTop(primary.Top + Screen->Height() * 2 / 3);
   Form1->SetLeft(primary.Left + Screen->Width() / 2);
   ApplyWindowOutline();
+  // Only now is the window's scale known, and with it its size on the screen.
+  MoveOntoMonitor(primary);
   // A damaged saved place is reported, but must not leave the bars unplaced for the run.
   try {
     LoadPosition();

@@ -79,9 +79,13 @@ class TForm1 : public TForm {
   // The window's place in the user's registry: read at creation, written at every close.
   void LoadPosition();
   void SavePosition();
-  // Whether any pixel of the title strip lies on a monitor with the window's top-left corner
-  // at left, top: only there can the user see the window and drag it.
-  bool TitleStripOnAMonitor(int left, int top) const;
+  // Whether enough of the drag area to take hold of (a square of DragHoldSize pixels at the
+  // window's scale) lies on one monitor with the window's top-left corner at left, top.
+  bool DragAreaOnAMonitor(int left, int top) const;
+  static constexpr int DragHoldSize = 8;
+  // Moves the window as little as needed to lie on the monitor, its top-left corner first
+  // where the window is larger than the monitor.
+  void MoveOntoMonitor(const plat::TRect& monitor);
 
   // Segments 1..20 of the CPU bar (Shape1..Shape20) and of the memory bar (Shape21..Shape40).
   const std::array<TShape*, 20>& CpuBar() const { return FCpuBar; }

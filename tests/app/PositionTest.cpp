@@ -40,24 +40,34 @@ struct TPlaceOnMonitorsCase {
   bool Applied;
 };
 
-// The title strip is 124 x 19 at the saved place; one of its pixels on any monitor is enough.
-TEST(Position, ASavedPlaceAppliesOnlyWhereSomeOfTheTitleStripIsOnAMonitor) {
+// The drag area is the strip between the two marks, 17..104 across and 0..19 down at the
+// saved place; an 8 x 8 square of it on one monitor is enough.
+TEST(Position, ASavedPlaceAppliesOnlyWhereASquareOfTheDragAreaIsOnOneMonitor) {
   const std::vector<plat::TMonitor> two = {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3200, 1024}, false}};
   const std::vector<plat::TMonitor> leftAndAbove = {
       {{0, 0, 1920, 1080}, true}, {{-1280, -300, 0, 724}, false}, {{0, -1024, 1280, 0}, false}};
+  // Two monitors meeting only at a corner, 1000,1000.
+  const std::vector<plat::TMonitor> corner = {{{0, 0, 1000, 1000}, true}, {{1000, 1000, 2000, 2000}, false}};
   const std::vector<TPlaceOnMonitorsCase> cases = {
       {"on the primary", two, 70, 80, true},
       {"on the second", two, 2500, 500, true},
-      {"one pixel on, left edge", two, -123, 100, true},
-      {"off by one, left", two, -124, 100, false},
-      {"one pixel on, top edge", two, 100, -18, true},
-      {"off by one, above", two, 100, -19, false},
-      {"one pixel on, right edge", two, 3199, 100, true},
-      {"off by one, right", two, 3200, 100, false},
-      {"one pixel on, bottom edge", two, 100, 1079, true},
-      {"off by one, below", two, 100, 1080, false},
+      {"8 pixels on, left edge", two, -96, 100, true},
+      {"7 pixels on, left edge", two, -97, 100, false},
+      {"8 pixels on, top edge", two, 100, -11, true},
+      {"7 pixels on, top edge", two, 100, -12, false},
+      {"8 pixels on, right edge", two, 3175, 100, true},
+      {"7 pixels on, right edge", two, 3176, 100, false},
+      {"8 pixels on, bottom edge", two, 100, 1072, true},
+      {"7 pixels on, bottom edge", two, 100, 1073, false},
+      {"8 x 8 in a corner", two, -96, -11, true},
+      {"a pixel of the strip on, as saved on a 1280 x 1024 screen", {{{0, 0, 1280, 1024}, true}}, 1279, 1023, false},
+      {"only the close mark on", two, 3190, 100, false},
+      {"only the minimise mark on", two, -110, 100, false},
       {"below the shorter monitor", two, 2000, 1024, false},
+      {"below the shorter monitor, 8 pixels up", two, 2000, 1016, true},
       {"across both monitors", two, 1900, 1000, true},
+      {"across two monitors, too little on either", corner, 978, 985, false},
+      {"across two monitors, enough on the second", corner, 978, 989, true},
       {"on a monitor left of the primary", leftAndAbove, -1000, -200, true},
       {"on a monitor above the primary", leftAndAbove, 100, -500, true},
       {"between those two", leftAndAbove, -500, -600, false},

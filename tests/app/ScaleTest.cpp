@@ -2,6 +2,8 @@
 // pixel repeated, and input in the window's pixels lands where the 1× layout says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Enlarge.h"
 #include "ProgramRun.h"
 #include "Unit1.h"
@@ -11,6 +13,10 @@ using toolkit::mbRight;
 using toolkit::TForm;
 
 namespace {
+
+// A screen on which the window fits at its default place at every scale used here.
+constexpr int ScreenWidth = 1920, ScreenHeight = 1080;
+constexpr plat::TPoint Home = {960, 720};
 
 
 // What the window shows after the same start on the same machine, at a scale; the greeting's
@@ -23,6 +29,7 @@ struct TShown {
 
 TShown ShownAt(int scale) {
   TProgramRun run;
+  run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
   run.Platform.SetDisplayScale(scale);
   run.Platform.SetNow({2026, 12, 24, 9, 0, 0, 0});
   run.Platform.SetMemory(8ull << 30, 3ull << 30);
@@ -40,11 +47,11 @@ TShown ShownAt(int scale) {
 
 TEST(Scale, TheWindowShowsTheOneTimesPictureWithEachPixelRepeated) {
   const TShown one = ShownAt(1);
-  ASSERT_EQ(one.Bounds, (plat::TRect{512, 512, 786, 624}));
+  ASSERT_EQ(one.Bounds, (plat::TRect{Home.X, Home.Y, Home.X + 274, Home.Y + 112}));
   for (int scale : {2, 3}) {
     const TShown big = ShownAt(scale);
     // The place is the default one in screen pixels; the size is the scale's.
-    EXPECT_EQ(big.Bounds, (plat::TRect{512, 512, 512 + 274 * scale, 512 + 112 * scale})) << scale;
+    EXPECT_EQ(big.Bounds, (plat::TRect{Home.X, Home.Y, Home.X + 274 * scale, Home.Y + 112 * scale})) << scale;
     const plat::TPixelBuffer expected = plat::Enlarged(one.Frame, scale);
     ASSERT_EQ(big.Frame.Width, expected.Width) << scale;
     ASSERT_EQ(big.Frame.Height, expected.Height) << scale;
@@ -83,6 +90,7 @@ TEST(Scale, InputInTheWindowsPixelsLandsWhereTheOneTimesLayoutSays) {
     {
       // A left click on the spot.
       TProgramRun run;
+      run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
       run.Platform.SetDisplayScale(c.Scale);
       run.Run([&] {
         run.Platform.MouseDown(mbLeft, c.At.X, c.At.Y);
@@ -95,12 +103,13 @@ TEST(Scale, InputInTheWindowsPixelsLandsWhereTheOneTimesLayoutSays) {
     {
       // A left press there, dragged.
       TProgramRun run;
+      run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
       run.Platform.SetDisplayScale(c.Scale);
       run.Run([&] {
         run.Platform.MouseDown(mbLeft, c.At.X, c.At.Y);
         run.Platform.MouseMove(c.At.X + 100, c.At.Y + 50);
         run.Platform.MouseUp(mbLeft, c.At.X + 100, c.At.Y + 50);
-        const int left = c.Area == arDrag ? 612 : 512;
+        const int left = c.Area == arDrag ? Home.X + 100 : Home.X;
         EXPECT_EQ(run.Platform.Window()->Bounds().Left, left) << where;
         EXPECT_EQ(Form1->Left(), left) << where;
         run.Platform.RequestClose();
@@ -109,14 +118,15 @@ TEST(Scale, InputInTheWindowsPixelsLandsWhereTheOneTimesLayoutSays) {
     {
       // A right click: the menu opens over the outline only, where the pointer is on screen.
       TProgramRun run;
+      run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
       run.Platform.SetDisplayScale(c.Scale);
       run.Run([&] {
         run.Platform.MouseDown(mbRight, c.At.X, c.At.Y);
         run.Platform.MouseUp(mbRight, c.At.X, c.At.Y);
         EXPECT_EQ(run.Platform.MenuOpen(), c.Area != arCutAway) << where;
         if (run.Platform.MenuOpen()) {
-          EXPECT_EQ(run.Platform.Menus().back().ScreenX, 512 + c.At.X / c.Scale * c.Scale) << where;
-          EXPECT_EQ(run.Platform.Menus().back().ScreenY, 512 + c.At.Y / c.Scale * c.Scale) << where;
+          EXPECT_EQ(run.Platform.Menus().back().ScreenX, Home.X + c.At.X / c.Scale * c.Scale) << where;
+          EXPECT_EQ(run.Platform.Menus().back().ScreenY, Home.Y + c.At.Y / c.Scale * c.Scale) << where;
           run.Platform.ChooseMenuItem(-1);
         }
         run.Platform.RequestClose();
@@ -127,36 +137,41 @@ TEST(Scale, InputInTheWindowsPixelsLandsWhereTheOneTimesLayoutSays) {
 
 TEST(Scale, TheSavedPlaceAfterADragIsTheWindowsScreenPosition) {
   TProgramRun run;
+  run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
   run.Platform.SetDisplayScale(2);
   run.Run([&] {
     run.Platform.MouseDown(mbLeft, 100, 20);
     run.Platform.MouseMove(100 - 300, 20 + 101);
     run.Platform.MouseUp(mbLeft, 100 - 300, 20 + 101);
-    EXPECT_EQ(run.Platform.Window()->Bounds(), (plat::TRect{212, 613, 212 + 548, 613 + 224}));
+    EXPECT_EQ(run.Platform.Window()->Bounds(), (plat::TRect{Home.X - 300, Home.Y + 101, Home.X - 300 + 548, Home.Y + 101 + 224}));
     run.Platform.RequestClose();
   });
-  EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 212);
-  EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 613);
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), Home.X - 300);
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), Home.Y + 101);
 }
 
-// The saved place is used when a pixel of the title strip, as large as the scale makes it,
-// lies on a monitor: at 2x the strip is 248 x 38.
-TEST(Scale, TheMonitorCheckUsesTheScaledTitleStrip) {
+// The saved place is used when a square of the drag area, as large as the scale makes it,
+// lies on a monitor: at 2x the area is 34..208 across, 0..38 down, and the square 16 x 16.
+TEST(Scale, TheMonitorCheckUsesTheScaledDragArea) {
   struct TCase {
     int Scale, Left, Top;
     bool Applied;
   };
-  for (const TCase& c : {TCase{2, -247, 100, true}, TCase{2, -248, 100, false}, TCase{1, -123, 100, true},
-                         TCase{1, -124, 100, false}, TCase{2, 100, -37, true}, TCase{2, 100, -38, false},
-                         TCase{3, -371, 100, true}, TCase{3, 1023, 767, true}, TCase{2, 1024, 100, false}}) {
+  for (const TCase& c : {TCase{1, -96, 100, true}, TCase{1, -97, 100, false}, TCase{2, -192, 100, true},
+                         TCase{2, -193, 100, false}, TCase{2, 100, -22, true}, TCase{2, 100, -23, false},
+                         TCase{2, 974, 100, true}, TCase{2, 975, 100, false}, TCase{3, -288, 100, true},
+                         TCase{3, -289, 100, false}, TCase{3, 949, 744, true}, TCase{3, 950, 100, false},
+                         TCase{3, 100, 745, false}}) {
     TProgramRun run;
     run.Platform.SetDisplayScale(c.Scale);
     run.Platform.Store().SetDword(Key, "l", c.Left);
     run.Platform.Store().SetDword(Key, "t", c.Top);
     run.Run([&] {
+      // The default place on the 1024 x 768 screen, moved onto it where the window is larger.
+      const plat::TPoint home = {std::min(512, 1024 - 274 * c.Scale), std::min(512, 768 - 112 * c.Scale)};
       const plat::TRect b = run.Platform.Window()->Bounds();
-      EXPECT_EQ(b.Left, c.Applied ? c.Left : 512) << c.Scale << ": " << c.Left << "," << c.Top;
-      EXPECT_EQ(b.Top, c.Applied ? c.Top : 512) << c.Scale << ": " << c.Left << "," << c.Top;
+      EXPECT_EQ(b.Left, c.Applied ? c.Left : home.X) << c.Scale << ": " << c.Left << "," << c.Top;
+      EXPECT_EQ(b.Top, c.Applied ? c.Top : home.Y) << c.Scale << ": " << c.Left << "," << c.Top;
       run.Platform.RequestClose();
     });
   }
@@ -164,13 +179,14 @@ TEST(Scale, TheMonitorCheckUsesTheScaledTitleStrip) {
 
 TEST(Scale, TheTooltipSitsBelowThePointerOnTheScreen) {
   TProgramRun run;
+  run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
   run.Platform.SetDisplayScale(2);
   run.Platform.SetNow({2026, 12, 24, 9, 0, 0, 0});
   run.Run([&] {
     run.Platform.MouseMove(521, 191);  // the tree, at 260,95 in the gauge's own pixels
     run.Platform.Advance(TForm::HintPause);
     EXPECT_EQ(run.Platform.Window()->HintText(), "Merry Xmas!");
-    EXPECT_EQ(run.Platform.Window()->HintPlace(), (plat::TPoint{512 + 520, 512 + 2 * (95 + 20)}));
+    EXPECT_EQ(run.Platform.Window()->HintPlace(), (plat::TPoint{Home.X + 520, Home.Y + 2 * (95 + 20)}));
     run.Platform.RequestClose();
   });
 }
@@ -204,9 +220,9 @@ TEST(Scale, AChangeOfScaleResizesTheWindowAtTheSuggestedPlace) {
   TProgramRun chosen;
   chosen.Platform.SetChosenScale(3);
   chosen.Run([&] {
-    EXPECT_EQ(chosen.Platform.Window()->Bounds(), (plat::TRect{512, 512, 512 + 822, 512 + 336}));
+    EXPECT_EQ(chosen.Platform.Window()->Bounds(), (plat::TRect{202, 432, 202 + 822, 432 + 336}));
     chosen.Platform.ChangeScale(1, 0, 0);
-    EXPECT_EQ(chosen.Platform.Window()->Bounds(), (plat::TRect{512, 512, 512 + 822, 512 + 336}));
+    EXPECT_EQ(chosen.Platform.Window()->Bounds(), (plat::TRect{202, 432, 202 + 822, 432 + 336}));
     EXPECT_EQ(Form1->Scale(), 3);
     chosen.Platform.RequestClose();
   });

@@ -10,16 +10,19 @@ using toolkit::Screen;
 namespace {
 
 struct TPlaceCase {
-  int ScreenWidth, ScreenHeight;
+  int ScreenWidth, ScreenHeight, Scale;
   int Left, Top;
 };
 
 class DefaultPlace : public ::testing::TestWithParam<TPlaceCase> {};
 
-TEST_P(DefaultPlace, PutsTheTopLeftCornerMidwayAcrossAndTwoThirdsDown) {
+// Where the window fits, its top-left corner goes midway across and two thirds down; where it
+// would run past the monitor's right or lower edge, it is moved back onto the monitor.
+TEST_P(DefaultPlace, PutsTheTopLeftCornerMidwayAcrossAndTwoThirdsDownOnTheMonitor) {
   const TPlaceCase c = GetParam();
   TProgramRun run;
   run.Platform.SetScreenSize(c.ScreenWidth, c.ScreenHeight);
+  run.Platform.SetChosenScale(c.Scale);
   plat::TRect bounds;
   bool visible = false;
   const int code = run.Run([&] {
@@ -29,15 +32,21 @@ TEST_P(DefaultPlace, PutsTheTopLeftCornerMidwayAcrossAndTwoThirdsDown) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(visible);
-  EXPECT_EQ(bounds, (plat::TRect{c.Left, c.Top, c.Left + 274, c.Top + 112}));
+  EXPECT_EQ(bounds, (plat::TRect{c.Left, c.Top, c.Left + 274 * c.Scale, c.Top + 112 * c.Scale}));
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, DefaultPlace,
-                         ::testing::Values(TPlaceCase{1024, 768, 512, 512}, TPlaceCase{1280, 1024, 640, 682},
-                                           TPlaceCase{1366, 768, 683, 512}, TPlaceCase{1920, 1080, 960, 720},
-                                           TPlaceCase{640, 480, 320, 320},
-                                           // Too small for the window: no correction is made.
-                                           TPlaceCase{500, 300, 250, 200}));
+                         ::testing::Values(TPlaceCase{1024, 768, 1, 512, 512}, TPlaceCase{1280, 1024, 1, 640, 682},
+                                           TPlaceCase{1366, 768, 1, 683, 512}, TPlaceCase{1920, 1080, 1, 960, 720},
+                                           TPlaceCase{640, 480, 1, 320, 320},
+                                           // Just fits: 1094 + 274 = 1368.
+                                           TPlaceCase{2188, 1024, 2, 1094, 682},
+                                           TPlaceCase{1280, 1024, 2, 640, 682},
+                                           // Past the right edge only, then past both.
+                                           TPlaceCase{1280, 1024, 3, 1280 - 822, 682},
+                                           TPlaceCase{1280, 1024, 4, 1280 - 1096, 1024 - 448},
+                                           // A monitor smaller than the window: its top-left corner shows.
+                                           TPlaceCase{500, 300, 1, 226, 188}, TPlaceCase{800, 600, 4, 0, 152}));
 
 struct TMonitorsCase {
   const char* Name;
@@ -55,6 +64,9 @@ TEST(Startup, TheScreenIsThePrimaryMonitorAndTheDefaultPlaceIsOnIt) {
       {"primary right of the origin", {{{0, 0, 1280, 1024}, false}, {{1280, 0, 3200, 1080}, true}}, 1920, 1080, 2240, 720},
       {"a monitor left of the primary", {{{-1280, 0, 0, 1024}, false}, {{0, 0, 1366, 768}, true}}, 1366, 768, 683, 512},
       {"none marked: the one at the origin", {{{-1280, 0, 0, 1024}, false}, {{0, 0, 1366, 768}, false}}, 1366, 768, 683, 512},
+      // Moved back onto the primary, not onto the monitor beside it.
+      {"small primary left of a large one", {{{0, 0, 400, 300}, true}, {{400, 0, 2320, 1080}, false}}, 400, 300, 126, 188},
+      {"small primary right of the origin", {{{0, 0, 1920, 1080}, false}, {{1920, 0, 2320, 300}, true}}, 400, 300, 2046, 188},
   };
   for (const auto& c : cases) {
     TProgramRun run;
