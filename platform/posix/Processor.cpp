@@ -1,12 +1,13 @@
 #include "posix/Processor.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 
 #include "posix/Clock.h"
+#include "posix/Fd.h"
 #include "posix/ProcText.h"
 
 namespace plat::posix {
@@ -45,9 +46,21 @@ std::string UnescapeMountPath(std::string_view path) {
   return out;
 }
 
+// Plain reads: a stream would bring the C++ locale machinery into a program that has no other use
+// for it.
 std::string WholeFile(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text;
+  const TFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.Valid()) return text;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(file.Get(), chunk, sizeof chunk)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {};
+    }
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  return text;
 }
 
 uint64_t GainSince(uint64_t now, uint64_t then) { return now > then ? now - then : 0; }

@@ -8,7 +8,7 @@
 namespace plat::x11 {
 
 namespace {
-constexpr int PadX = 4, PadY = 2;
+constexpr int PadX = 4, PadY = 3, LineGap = 2;
 }
 
 THintWindow::THintWindow(TX11Platform& platform)
@@ -26,7 +26,8 @@ THintWindow::THintWindow(TX11Platform& platform)
                                                        CWOverrideRedirect | CWBackPixel | CWBorderPixel |
                                                            CWSaveUnder | CWEventMask,
                                                        &attributes));
-  FDraw = std::make_unique<TTextDraw>(display, FHandle.Get());
+  FGc = std::make_unique<TGc>(display.Get(), FHandle.Get());
+  XSetForeground(display.Get(), FGc->Get(), FInk.Pixel());
   platform.Loop().Register(FHandle.Get(), this);
 }
 
@@ -37,13 +38,15 @@ void THintWindow::Show(const std::string& text, int screenX, int screenY) {
     Hide();
     return;
   }
-  const TXftFont& font = FPlatform.UiFont();
+  // Hint texts are ASCII: the gauge's own font draws them, and no font library is loaded.
+  const int scale = FPlatform.UiScale();
   FLines = SplitLines(text);
   int textWidth = 0;
-  for (const auto& line : FLines) textWidth = std::max(textWidth, font.TextWidth(line));
-  const TUiLengths ui(FPlatform.UiScale());
+  for (const auto& line : FLines) textWidth = std::max(textWidth, PixelCaptionWidth(line, scale));
+  const TUiLengths ui(scale);
   FWidth = textWidth + 2 * ui.Px(PadX);
-  FHeight = static_cast<int>(FLines.size()) * font.LineHeight() + 2 * ui.Px(PadY);
+  FHeight = static_cast<int>(FLines.size()) * (PixelCaptionHeight(scale) + ui.Px(LineGap)) - ui.Px(LineGap) +
+            2 * ui.Px(PadY);
   // Keep it on the monitor it shows on, border included.
   const TRect area = MonitorAreaAt(FPlatform.Monitors(), screenX, screenY);
   const int x = std::max(area.Left, std::min(screenX, area.Right - FWidth - 2));
@@ -73,12 +76,12 @@ void THintWindow::HandleEvent(XEvent& event) {
 }
 
 void THintWindow::Draw() {
-  const TXftFont& font = FPlatform.UiFont();
-  const TUiLengths ui(FPlatform.UiScale());
+  const int scale = FPlatform.UiScale();
+  const TUiLengths ui(scale);
   int y = ui.Px(PadY);
   for (const auto& line : FLines) {
-    FDraw->DrawText(font, FInk, ui.Px(PadX), y, line);
-    y += font.LineHeight();
+    DrawPixelCaption(FPlatform.Display().Get(), FHandle.Get(), FGc->Get(), ui.Px(PadX), y, scale, line);
+    y += PixelCaptionHeight(scale) + ui.Px(LineGap);
   }
 }
 

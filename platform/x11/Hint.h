@@ -27,9 +27,9 @@ class THintWindow : public IEventSink {
 
   TX11Platform& FPlatform;
   TWindowHandle FHandle;
-  std::unique_ptr<TTextDraw> FDraw;
-  TXftColor FBackground;
-  TXftColor FInk;
+  TPlainColor FBackground;
+  TPlainColor FInk;
+  std::unique_ptr<TGc> FGc;
   std::vector<std::string> FLines;
   int FWidth = 1, FHeight = 1;
   bool FShown = false;

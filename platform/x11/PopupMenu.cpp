@@ -10,7 +10,7 @@
 namespace plat::x11 {
 
 namespace {
-constexpr int Border = 1, TextLeft = 28, TextRight = 24, ItemPadY = 4, SeparatorHeight = 7, MinMenuWidth = 120;
+constexpr int Border = 1, TextLeft = 28, TextRight = 24, ItemPadY = 7, SeparatorHeight = 7, MinMenuWidth = 120;
 // Another client's grab (a window manager finishing with the click) lasts a moment at most.
 constexpr int GrabTries = 25;
 constexpr uint32_t GrabRetryMs = 20;
@@ -29,12 +29,13 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
       FSeparator(platform.Display(), 0xD7D7D7),
       FTime(time) {
   TDisplay& display = platform.Display();
-  const TXftFont& font = platform.UiFont();
+  // The captions are ASCII: the gauge's own font draws them, and no font library is loaded.
+  const int scale = platform.UiScale();
   int textWidth = 0, y = Border;
   for (const auto& item : FItems) {
     FTops.push_back(y);
-    y += IsSeparator(item) ? Px(SeparatorHeight) : font.LineHeight() + 2 * Px(ItemPadY);
-    textWidth = std::max(textWidth, font.TextWidth(item.Caption));
+    y += IsSeparator(item) ? Px(SeparatorHeight) : PixelCaptionHeight(scale) + 2 * Px(ItemPadY);
+    textWidth = std::max(textWidth, PixelCaptionWidth(item.Caption, scale));
   }
   FTops.push_back(y);
   FWidth = std::max(Px(MinMenuWidth), Px(TextLeft) + textWidth + Px(TextRight) + 2 * Border);
@@ -60,7 +61,6 @@ TX11PopupMenu::TX11PopupMenu(TX11Platform& platform, const std::vector<TMenuEntr
                                                   CWOverrideRedirect | CWBackPixel | CWSaveUnder | CWEventMask,
                                                   &attributes));
   FGc = std::make_unique<TGc>(FDisplay, FHandle.Get());
-  FDraw = std::make_unique<TTextDraw>(display, FHandle.Get());
   platform.Loop().Register(FHandle.Get(), this);
   platform.SetAccessibleMenu(this);
 }
@@ -71,7 +71,6 @@ TX11PopupMenu::~TX11PopupMenu() {
   FPlatform.Loop().Unregister(FHandle.Get());
   if (FPointerGrabbed) XUngrabPointer(FDisplay, CurrentTime);
   if (FKeyboardGrabbed) XUngrabKeyboard(FDisplay, CurrentTime);
-  FDraw.reset();
   FGc.reset();
   FHandle.Reset();
   XFlush(FDisplay);
@@ -220,7 +219,9 @@ void TX11PopupMenu::DrawItem(int index) {
   }
   XSetForeground(FDisplay, gc, index == FHighlighted ? FHighlight.Pixel() : FFace.Pixel());
   XFillRectangle(FDisplay, FHandle.Get(), gc, Border, top, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  FDraw->DrawText(FPlatform.UiFont(), FInk, Border + Px(TextLeft), top + Px(ItemPadY), FItems[i].Caption);
+  XSetForeground(FDisplay, gc, FInk.Pixel());
+  DrawPixelCaption(FDisplay, FHandle.Get(), gc, Border + Px(TextLeft), top + Px(ItemPadY), FPlatform.UiScale(),
+                   FItems[i].Caption);
 }
 
 void TX11Platform::ShowPopupMenu(const std::vector<TMenuEntry>& items, int screenX, int screenY,

@@ -51,8 +51,7 @@ class TX11PopupMenu : public IEventSink, private TUiLengths, private IAtspiMenu 
   std::vector<int> FTops;  // top of each item, and the end
   TWindowHandle FHandle;
   std::unique_ptr<TGc> FGc;
-  std::unique_ptr<TTextDraw> FDraw;
-  TXftColor FFace, FEdge, FInk, FHighlight, FSeparator;
+  TPlainColor FFace, FEdge, FInk, FHighlight, FSeparator;
   std::vector<int> FChoosable;
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   int FHighlighted = -1;

@@ -63,6 +63,30 @@ class TTextDraw {
   XftDraw* FDraw = nullptr;
 };
 
+// A colour for plain Xlib drawing, where no Xft is loaded.
+class TPlainColor {
+ public:
+  TPlainColor(const TDisplay& display, uint32_t rgb);
+  ~TPlainColor();
+  TPlainColor(const TPlainColor&) = delete;
+  TPlainColor& operator=(const TPlainColor&) = delete;
+
+  unsigned long Pixel() const { return FPixel; }
+
+ private:
+  ::Display* FDisplay;
+  Colormap FColormap;
+  unsigned long FPixel = 0;
+  bool FAllocated = false;
+};
+
+// ASCII text in the gauge's own pixel font, each pixel an N x N square: menus and hints draw
+// their texts with it, so that showing one loads no font library that would stay for the run.
+int PixelCaptionWidth(std::string_view text, int scale);
+int PixelCaptionHeight(int scale);
+// Draws one line with its top-left corner at x, y in the GC's foreground colour.
+void DrawPixelCaption(::Display* display, Drawable drawable, GC gc, int x, int y, int scale, std::string_view text);
+
 // A graphics context for plain Xlib drawing on one window.
 class TGc {
  public:

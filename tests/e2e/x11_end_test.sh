@@ -89,6 +89,7 @@ under_hint=
 for attempt in 1 2 3; do
   xdotool mousemove $(( x + 150 )) $(( y + 60 )) mousemove $(( x + 260 )) $(( y + 95 ))
   poll 30 hint_shown || fail "tooltip: none shows on the tree"
+  no_font_library "$gauge" "the tooltip"
   kill -STOP "$gauge"
   if hint_shown; then under_hint=1; break; fi
   kill -CONT "$gauge"

@@ -34,6 +34,14 @@ check_gauge_log() {
   if grep -qE 'X error|Sanitizer|runtime error' "$gauge_log"; then fail "the gauge reported errors"; fi
 }
 
+# Menus and hints draw their ASCII texts with the gauge's own font: showing one must leave no
+# font library mapped for the rest of the run.
+no_font_library() {  # pid what
+  if grep -E 'libXft|libfontconfig|libfreetype' "/proc/$1/maps" >/dev/null; then
+    fail "$2 left font libraries mapped: $(grep -oE '[^/]*(libXft|libfontconfig|libfreetype)[^ ]*' "/proc/$1/maps" | sort -u | tr '\n' ' ')"
+  fi
+}
+
 # Starts the test's own Xvfb, 1280 x 1024, in the working directory; see xvfb.sh. The
 # arguments go to Xvfb.
 start_xvfb() {  # [Xvfb arguments]

@@ -181,6 +181,7 @@ menu_at "$mx" "$my" || fail "the popup menu closed itself after another client's
 xdotool mousemove $(( mx + 30 )) $(( my + 10 )) click 1
 poll 30 no_menu_at "$mx" "$my" || fail "the popup menu stays"
 poll 30 has_state "$window" ABOVE || fail "Top Most: no _NET_WM_STATE_ABOVE ($(net_wm_state "$window"))"
+no_font_library "$gauge" "the popup menu"
 poll 30 stacked_above "$window" "$other_window" || fail "Top Most: not above the other window"
 # The other window comes to the front (activated by the user, or raised by its program):
 # ours stays above it. Under the window manager its layers do that, on a bare server we do.

@@ -1,9 +1,9 @@
-#include "PixelFont.h"
+#include "PixelGlyphs.h"
 
 #include <algorithm>
 #include <array>
 
-namespace toolkit {
+namespace plat {
 
 namespace {
 
@@ -157,8 +157,7 @@ int PixelTextWidth(std::string_view text) {
   return width;
 }
 
-void DrawPixelText(plat::TPixelBuffer& target, int x, int y, std::string_view text, uint32_t color,
-                   const plat::TRect& clip) {
+void DrawPixelText(TPixelBuffer& target, int x, int y, std::string_view text, uint32_t color, const TRect& clip) {
   const int left = std::max(clip.Left, 0);
   const int top = std::max(clip.Top, 0);
   const int right = std::min(clip.Right, target.Width);
@@ -182,4 +181,4 @@ void DrawPixelText(plat::TPixelBuffer& target, int x, int y, std::string_view te
   }
 }
 
-}  // namespace toolkit
+}  // namespace plat
