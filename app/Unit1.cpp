@@ -176,6 +176,8 @@ void TForm1::Label3Click(TObject*) { Application->Minimize(); }
 
 void TForm1::TopMost1Click(TObject*) {
   SetFormStyle(fsStayOnTop);
+  // A reader hears the item as a check item that is on from now on; nothing is drawn.
+  TopMost1->SetChecked(true);
   // Becoming topmost may replace the native window, which loses its shape.
   ApplyWindowOutline();
 }

@@ -167,7 +167,8 @@ void TForm1::DescribeForReaders() {
   FMemHeard->SetCaption("Memory in use");
   AddAccessible(FCpuHeard);
   AddAccessible(FMemHeard);
-  // The total memory, by its text.
+  // The total memory, by its text, said as what it is.
+  Label1->SetAccessibleLead("Total memory");
   AddAccessible(Label1);
   Label2->SetAccessibleRole(plat::arButton);
   Label2->SetAccessibleName("Close");

@@ -38,6 +38,22 @@ std::vector<int> ShownAccessibles(const IAccessibleSource& source) {
   return shown;
 }
 
+int AccessibleIndex(const IAccessibleSource& source, int id) {
+  if (id < 0 || id >= source.AccessibleCount() || !source.AccessibleItem(id).Showing) return -1;
+  int index = 0;
+  for (int other = 0; other < id; ++other)
+    if (source.AccessibleItem(other).Showing) ++index;
+  return index;
+}
+
+int AccessibleSibling(const IAccessibleSource& source, int id, int step) {
+  const std::vector<int> shown = ShownAccessibles(source);
+  const int index = AccessibleIndex(source, id);
+  if (index < 0) return AccessibleWindow;
+  const int to = index + step;
+  return to >= 0 && to < static_cast<int>(shown.size()) ? shown[static_cast<size_t>(to)] : AccessibleWindow;
+}
+
 namespace {
 
 // Spans of one pixel row, sampled at the row's centre line y + 0.5 and at pixel centres,

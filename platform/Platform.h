@@ -96,40 +96,66 @@ struct TDateSettings {
 
 // What a screen reader hears of a window. The toolkit describes it once; each backend
 // translates it for its system's assistive technology (AT-SPI2 on X11, MSAA on Windows).
-enum TAccessibleRole : uint8_t { arLevelBar, arText, arPicture, arButton };
+enum TAccessibleRole : uint8_t { arProgressBar, arText, arPicture, arButton };
 
 struct TAccessibleItem {
   TAccessibleRole Role = arText;
   std::string Name;
-  // A level bar's level, 0 .. 100; -1 where the item has none.
+  // A progress bar's level, 0 .. 100, and how a reader says it; -1 where the item has none.
   int Value = -1;
+  std::string ValueText;
   // In window coordinates, in the window's own (unscaled) pixels.
   TRect Bounds;
   // A hidden item is left out of the tree until it shows again.
   bool Showing = true;
   // Pressing it does what a click does (buttons).
   bool HasAction = false;
+  // In the keyboard's focus order, and the one with the focus now (only while the window is
+  // active).
+  bool Focusable = false;
+  bool Focused = false;
 };
 
 // The tree a window gives: its title and a fixed list of items, each known by its index (its
-// id) for the window's whole life, of which the showing ones are the window's children.
+// id) for the window's whole life, of which the showing ones are the window's children. The
+// focus, the hit test and what may be pressed are decided here, once, for every backend.
 class IAccessibleSource {
  public:
   virtual ~IAccessibleSource() = default;
   virtual std::string AccessibleTitle() const = 0;
   virtual int AccessibleCount() const = 0;
   virtual TAccessibleItem AccessibleItem(int id) const = 0;
-  // Does the item's action as a click does; false when it has none. Called from the loop,
-  // never from inside a call that must answer first (the backend answers, then acts).
+  // Whether the action would run now: a showing item with one, and no modal box, menu or
+  // close under way (a click would not reach the window either).
+  virtual bool AccessibleCanAct(int id) const = 0;
+  // Does the item's action as a click does; false when it cannot (AccessibleCanAct). Called
+  // from the loop, never from inside a call that must answer first (the backend answers,
+  // then acts).
   virtual bool AccessibleAction(int id) = 0;
+  // The window is the active one (it has the keyboard).
+  virtual bool AccessibleActive() const = 0;
+  // The item with the keyboard focus, or AccessibleWindow while the window is not active.
+  virtual int AccessibleFocus() const = 0;
+  // The showing item at a point in window coordinates (the uppermost, the last in the list,
+  // where two overlap), or AccessibleWindow for none.
+  virtual int AccessibleAt(int x, int y) const = 0;
 };
 
-// What changed of an item, or of the window itself (id AccessibleWindow).
-enum TAccessibleChange : uint8_t { acValue, acName, acShowing, acBounds };
+// What changed of an item, or of the window itself (id AccessibleWindow): acFocus names the
+// item that now has the focus, acActive and acShowing the window's own state.
+enum TAccessibleChange : uint8_t { acValue, acName, acShowing, acBounds, acFocus, acActive };
 inline constexpr int AccessibleWindow = -1;
 
 // The ids of the items that show now, in order: the window's children.
 std::vector<int> ShownAccessibles(const IAccessibleSource& source);
+// An item's place among the window's children, from 0; -1 when it does not show.
+int AccessibleIndex(const IAccessibleSource& source, int id);
+// The showing item `step` places after (or, negative, before) `id` among the children;
+// AccessibleWindow past either end.
+int AccessibleSibling(const IAccessibleSource& source, int id, int step);
+
+// The keys the window hands the toolkit: those that move the focus and press.
+enum TKey : uint8_t { vkTab, vkLeft, vkUp, vkRight, vkDown, vkReturn, vkSpace };
 
 // What a window tells the toolkit. Coordinates are window (client) coordinates.
 class IWindowEvents {
@@ -146,6 +172,13 @@ class IWindowEvents {
   // The program has to end now: the session ends, the process was told to stop, or the window
   // is gone. The close path runs once, and the program ends whatever happens in it.
   virtual void EndRequest() = 0;
+  // The window became the active one, or stopped being it.
+  virtual void ActiveChanged(bool active) { (void)active; }
+  // A key pressed while the window is active (and no reader took it).
+  virtual void KeyDown(TKey key, bool shift) {
+    (void)key;
+    (void)shift;
+  }
   // Draw the given rectangle now and present it (an expose, or after Invalidate).
   virtual void Paint(const TRect& rect) = 0;
   // The window went to a monitor of another resolution: it is drawn at this whole scale from
@@ -194,6 +227,8 @@ class IWindow {
 
 struct TMenuEntry {
   std::string Caption;
+  // Told to readers only: the menu draws no check mark.
+  bool Checked = false;
 };
 
 // One key of the registry store, open with full access.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Enlarge.h"
 #include "Platform.h"
 
 namespace plat {
@@ -44,6 +45,8 @@ class TScaledWindow : public IWindow, private IWindowEvents {
   void Moved(int left, int top) override { FEvents.Moved(left, top); }
   void CloseRequest() override { FEvents.CloseRequest(); }
   void EndRequest() override { FEvents.EndRequest(); }
+  void ActiveChanged(bool active) override { FEvents.ActiveChanged(active); }
+  void KeyDown(TKey key, bool shift) override { FEvents.KeyDown(key, shift); }
   void Paint(const TRect& rect) override;
   void ScaleChanged(int scale, int left, int top) override;
   void SizeBig();
@@ -55,7 +58,13 @@ class TScaledWindow : public IWindow, private IWindowEvents {
     std::string AccessibleTitle() const override { return FSource.AccessibleTitle(); }
     int AccessibleCount() const override { return FSource.AccessibleCount(); }
     TAccessibleItem AccessibleItem(int id) const override;
+    bool AccessibleCanAct(int id) const override { return FSource.AccessibleCanAct(id); }
     bool AccessibleAction(int id) override { return FSource.AccessibleAction(id); }
+    bool AccessibleActive() const override { return FSource.AccessibleActive(); }
+    int AccessibleFocus() const override { return FSource.AccessibleFocus(); }
+    int AccessibleAt(int x, int y) const override {
+      return FSource.AccessibleAt(Reduced(x, FScale), Reduced(y, FScale));
+    }
 
    private:
     IAccessibleSource& FSource;

@@ -22,7 +22,14 @@ void TAccessibleLevel::SetPosition(int position) {
 }
 
 plat::TAccessibleItem TAccessibleLevel::Describe() const {
-  return {plat::arLevelBar, FCaption, FPosition, FBounds, true, false};
+  plat::TAccessibleItem item;
+  item.Role = plat::arProgressBar;
+  item.Name = FCaption;
+  item.Value = FPosition;
+  item.ValueText = std::to_string(FPosition) + "%";
+  item.Bounds = FBounds;
+  item.Focusable = true;
+  return item;
 }
 
 }  // namespace toolkit

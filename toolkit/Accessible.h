@@ -32,7 +32,8 @@ class TAccessible {
   int FAccessibleId = -1;
 };
 
-// A level shown by several controls (a bar of segments), heard as one level bar, 0 .. 100.
+// A level shown by several controls (a bar of segments), heard as one progress bar, 0 .. 100,
+// which a reader can move to with the keyboard.
 class TAccessibleLevel : public TComponent, public TAccessible {
  public:
   using TComponent::TComponent;

@@ -51,8 +51,16 @@ PG_TICK_PATH void TControl::Click() {
 }
 
 plat::TAccessibleItem TControl::Describe() const {
-  return {FAccessibleRole, FAccessibleName.empty() ? AccessibleText() : FAccessibleName, -1, BoundsRect(), FVisible,
-          FAccessibleRole == plat::arButton};
+  plat::TAccessibleItem item;
+  item.Role = FAccessibleRole;
+  item.Name = !FAccessibleName.empty() ? FAccessibleName
+              : FAccessibleLead.empty()  ? AccessibleText()
+                                         : FAccessibleLead + " " + AccessibleText();
+  item.Bounds = BoundsRect();
+  item.Showing = FVisible;
+  // A button can be pressed, and so is reached with the keyboard too.
+  item.HasAction = item.Focusable = FAccessibleRole == plat::arButton;
+  return item;
 }
 
 bool TControl::DoDefaultAction() {

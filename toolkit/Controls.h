@@ -75,6 +75,8 @@ class TControl : public TComponent, public TAccessible {
   // role, and a name where the control's own text (AccessibleText) is not the one to say.
   void SetAccessibleRole(plat::TAccessibleRole role) { FAccessibleRole = role; }
   void SetAccessibleName(const std::string& name) { FAccessibleName = name; }
+  // Said before the control's own text, so that a bare figure says what it is.
+  void SetAccessibleLead(const std::string& lead) { FAccessibleLead = lead; }
   plat::TAccessibleItem Describe() const override;
   // A button does what a click does.
   bool DoDefaultAction() override;
@@ -100,6 +102,7 @@ class TControl : public TComponent, public TAccessible {
   bool FParentShowHint = true;
   plat::TAccessibleRole FAccessibleRole = plat::arText;
   std::string FAccessibleName;
+  std::string FAccessibleLead;
 };
 
 // A control without a native window, drawn by its form.

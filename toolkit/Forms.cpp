@@ -114,8 +114,17 @@ void TForm::Hide() {
 }
 
 void TForm::Close() {
+  if (FClosing) return;
   TCloseAction action = caHide;
-  if (OnClose) OnClose(this, action);
+  if (OnClose) {
+    FClosing = true;
+    // Reset however OnClose ends: a close it refused can be asked for again.
+    struct TReset {
+      bool& Flag;
+      ~TReset() { Flag = false; }
+    } reset{FClosing};
+    OnClose(this, action);
+  }
   if (action == caNone) return;
   if (Application && Application->MainForm() == this)
     Application->Terminate();
@@ -232,22 +241,98 @@ std::string TForm::AccessibleTitle() const {
   return FCaption;
 }
 
+TAccessible* TForm::AccessibleAt(int id) const {
+  return id >= 0 && id < AccessibleCount() ? FAccessibles[static_cast<size_t>(id)] : nullptr;
+}
+
 plat::TAccessibleItem TForm::AccessibleItem(int id) const {
-  const TAccessible* item = id >= 0 && id < AccessibleCount() ? FAccessibles[static_cast<size_t>(id)] : nullptr;
+  const TAccessible* item = AccessibleAt(id);
   if (!item) {
     plat::TAccessibleItem gone;
     gone.Showing = false;
     return gone;
   }
-  return item->Describe();
+  plat::TAccessibleItem described = item->Describe();
+  described.Focused = FActive && id == FFocus && described.Focusable && described.Showing;
+  return described;
+}
+
+bool TForm::AccessibleCanAct(int id) const {
+  const TAccessible* item = AccessibleAt(id);
+  if (!item || TApplication::ModalOpen() || FClosing || FEnding) return false;
+  const plat::TAccessibleItem described = item->Describe();
+  return described.Showing && described.HasAction;
 }
 
 bool TForm::AccessibleAction(int id) {
-  TAccessible* item = id >= 0 && id < AccessibleCount() ? FAccessibles[static_cast<size_t>(id)] : nullptr;
-  if (!item || !item->Describe().Showing) return false;
+  if (!AccessibleCanAct(id)) return false;
+  TAccessible* item = AccessibleAt(id);
   bool done = false;
   TApplication::Dispatch([&] { done = item->DoDefaultAction(); });
   return done;
+}
+
+int TForm::AccessibleAt(int x, int y) const {
+  for (int id = AccessibleCount() - 1; id >= 0; --id) {
+    const TAccessible* item = AccessibleAt(id);
+    if (!item) continue;
+    const plat::TAccessibleItem described = item->Describe();
+    if (described.Showing && described.Bounds.Contains(x, y)) return id;
+  }
+  return plat::AccessibleWindow;
+}
+
+void TForm::MoveFocus(int step) {
+  std::vector<int> order;
+  for (int id = 0; id < AccessibleCount(); ++id) {
+    const TAccessible* item = AccessibleAt(id);
+    if (!item) continue;
+    const plat::TAccessibleItem described = item->Describe();
+    if (described.Showing && described.Focusable) order.push_back(id);
+  }
+  if (order.empty()) return;
+  const auto at = std::find(order.begin(), order.end(), FFocus);
+  const int count = static_cast<int>(order.size());
+  const int index = at == order.end() ? (step > 0 ? -1 : 0) : static_cast<int>(at - order.begin());
+  const int to = order[static_cast<size_t>(((index + step) % count + count) % count)];
+  if (to == FFocus) return;
+  FFocus = to;
+  if (FActive) AccessibleChanged(FFocus, plat::acFocus);
+}
+
+void TForm::ActiveChanged(bool active) {
+  TApplication::Dispatch([&] { ActivatedTo(active); });
+}
+
+void TForm::ActivatedTo(bool active) {
+  if (active == FActive) return;
+  FActive = active;
+  AccessibleChanged(plat::AccessibleWindow, plat::acActive);
+  if (!active) return;
+  // The first activation puts the focus on the first item; later ones find it where it was.
+  if (FFocus == plat::AccessibleWindow || !AccessibleItem(FFocus).Focused)
+    MoveFocus(1);
+  else
+    AccessibleChanged(FFocus, plat::acFocus);
+}
+
+void TForm::KeyDown(plat::TKey key, bool shift) {
+  if (!FActive || TApplication::ModalOpen()) return;
+  TApplication::Dispatch([&] { KeyPressed(key, shift); });
+}
+
+void TForm::KeyPressed(plat::TKey key, bool shift) {
+  switch (key) {
+    case plat::vkTab: MoveFocus(shift ? -1 : 1); break;
+    case plat::vkRight:
+    case plat::vkDown: MoveFocus(1); break;
+    case plat::vkLeft:
+    case plat::vkUp: MoveFocus(-1); break;
+    case plat::vkReturn:
+    case plat::vkSpace:
+      if (FFocus != plat::AccessibleWindow) AccessibleAction(FFocus);
+      break;
+  }
 }
 
 TControl* TForm::ControlAt(int x, int y) const {
@@ -414,6 +499,7 @@ void ReportToStandardError(const char* message, const char* why) noexcept {
 
 void TApplication::ShowException(const std::string& message) noexcept {
   try {
+    const TModalScope modal;
     plat::Platform().ShowMessageBox(FTitle, ErrorBoxText(message), plat::miError);
   } catch (const std::exception& e) {
     ReportToStandardError(message.c_str(), e.what());

@@ -117,13 +117,24 @@ class TForm : public TComponent, private plat::IWindowEvents, private plat::IAcc
   void Moved(int left, int top) override;
   void CloseRequest() override;
   void EndRequest() override;
+  void ActiveChanged(bool active) override;
+  void KeyDown(plat::TKey key, bool shift) override;
   void Paint(const plat::TRect& rect) override;
 
   // plat::IAccessibleSource
   std::string AccessibleTitle() const override;
   int AccessibleCount() const override { return static_cast<int>(FAccessibles.size()); }
   plat::TAccessibleItem AccessibleItem(int id) const override;
+  bool AccessibleCanAct(int id) const override;
   bool AccessibleAction(int id) override;
+  bool AccessibleActive() const override { return FActive; }
+  int AccessibleFocus() const override { return FActive ? FFocus : plat::AccessibleWindow; }
+  int AccessibleAt(int x, int y) const override;
+  TAccessible* AccessibleAt(int id) const;
+  // Moves the keyboard focus to the next (or previous) item in the focus order, round.
+  void MoveFocus(int step);
+  void ActivatedTo(bool active);
+  void KeyPressed(plat::TKey key, bool shift);
 
   void PaintInvalid(const plat::TRect& rect);
   void PaintRect(const plat::TRect& rect);
@@ -155,6 +166,11 @@ class TForm : public TComponent, private plat::IWindowEvents, private plat::IAcc
   bool FHintShown = false;
   uint32_t FHintTimer = 0;
   bool FEnding = false;
+  // Close runs once at a time: a second request while its box is open is no new close.
+  bool FClosing = false;
+  bool FActive = false;
+  // The item with the focus while the window is active; it keeps it while inactive.
+  int FFocus = plat::AccessibleWindow;
 
  public:
   static constexpr uint32_t HintPause = 500;
@@ -195,6 +211,16 @@ class TApplication : public TComponent {
   // Every call from the platform into the toolkit enters here (window events, timers, posted
   // calls, menu choices): whatever escapes fn is reported and the program runs on. fn is called
   // as it is, never wrapped, so that entering costs no allocation that could itself fail.
+  // While a modal box or a popup menu is open, the window takes no input: neither clicks
+  // nor a reader's presses.
+  static bool ModalOpen() { return FModalDepth > 0; }
+  class TModalScope {
+   public:
+    TModalScope() { ++FModalDepth; }
+    ~TModalScope() { --FModalDepth; }
+    TModalScope(const TModalScope&) = delete;
+    TModalScope& operator=(const TModalScope&) = delete;
+  };
   template <class F>
   static void Dispatch(F&& fn) noexcept {
     try {
@@ -211,6 +237,7 @@ class TApplication : public TComponent {
   // Reports the exception being handled; only called from inside a catch.
   static void ReportEscaped() noexcept;
 
+  static inline int FModalDepth = 0;
   std::string FTitle;
   TForm* FMainForm = nullptr;
   bool FTerminated = false;

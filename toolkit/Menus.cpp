@@ -12,11 +12,12 @@ void TMenuItem::Click() {
 
 void TPopupMenu::Popup(int x, int y) {
   std::vector<plat::TMenuEntry> entries;
-  for (TMenuItem* item : FItems) entries.push_back({item->Caption()});
+  for (TMenuItem* item : FItems) entries.push_back({item->Caption(), item->Checked()});
   // The choice may come after this call returns, when the menu or the item may be gone:
   // the callback holds only a weak reference and looks the item up again.
   std::vector<TMenuItem*> items = FItems;
   std::weak_ptr<TPopupMenu*> menu = FSelf;
+  const TApplication::TModalScope modal;
   plat::Platform().ShowPopupMenu(entries, x, y, [menu, items](int index) {
     TApplication::Dispatch([&] {
       const std::shared_ptr<TPopupMenu*> alive = menu.lock();

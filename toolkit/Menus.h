@@ -14,11 +14,15 @@ class TMenuItem : public TComponent {
   using TComponent::TComponent;
   const std::string& Caption() const { return FCaption; }
   void SetCaption(const std::string& caption) { FCaption = caption; }
+  // Told to screen readers; no mark is drawn.
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool checked) { FChecked = checked; }
   TNotifyEvent OnClick;
   void Click();
 
  private:
   std::string FCaption;
+  bool FChecked = false;
 };
 
 class TPopupMenu : public TComponent {

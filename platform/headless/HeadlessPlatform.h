@@ -27,6 +27,8 @@ struct TMenuRecord {
   std::vector<std::string> Items;
   int ScreenX = 0;
   int ScreenY = 0;
+  // The items a reader hears checked.
+  std::vector<bool> Checked;
 };
 
 class THeadlessWindow;
@@ -113,10 +115,16 @@ class THeadlessPlatform : public plat::TPlatform {
   void MouseUp(plat::TMouseButton button, int x, int y);
   void MouseMove(int x, int y);
   void RequestClose();
+  // The window becomes the active one (it has the keyboard), or stops being it.
+  void Activate(bool active);
+  // A key pressed while the window is active; refused, as the mouse is, while the menu is open.
+  void Key(plat::TKey key, bool shift = false);
   // The session ends, or the process is told to stop.
   void EndSession();
   // Runs while a message box is open, as what happens before the user confirms it.
   std::function<void()> WhileBoxOpen;
+  // Runs while the popup menu is being opened, as what happens before the user chooses.
+  std::function<void()> WhileMenuOpen;
   // Runs once, when a shown hint is next taken down: what the system does meanwhile.
   std::function<void()> WhenHintHides;
   // The taskbar button's restore after a minimise.

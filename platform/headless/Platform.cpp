@@ -258,11 +258,15 @@ void THeadlessPlatform::ShowMessageBox(const std::string& caption, const std::st
 
 void THeadlessPlatform::ShowPopupMenu(const std::vector<plat::TMenuEntry>& items, int screenX, int screenY,
                                       std::function<void(int)> onChoose) {
-  TMenuRecord record{{}, screenX, screenY};
-  for (const auto& item : items) record.Items.push_back(item.Caption);
+  TMenuRecord record{{}, screenX, screenY, {}};
+  for (const auto& item : items) {
+    record.Items.push_back(item.Caption);
+    record.Checked.push_back(item.Checked);
+  }
   FMenus.push_back(std::move(record));
   FMenuOpen = true;
   FMenuChoice = std::move(onChoose);
+  if (WhileMenuOpen) std::exchange(WhileMenuOpen, nullptr)();
 }
 
 void THeadlessPlatform::ChooseMenuItem(int index) {
@@ -356,6 +360,18 @@ void THeadlessPlatform::MouseUp(plat::TMouseButton button, int x, int y) {
 void THeadlessPlatform::RequestClose() {
   if (!FWindow) return;
   FWindow->FEvents.CloseRequest();
+  FlushPaint();
+}
+
+void THeadlessPlatform::Activate(bool active) {
+  if (!FWindow) return;
+  FWindow->FEvents.ActiveChanged(active);
+  FlushPaint();
+}
+
+void THeadlessPlatform::Key(plat::TKey key, bool shift) {
+  if (!FWindow || FMenuOpen) return;
+  FWindow->FEvents.KeyDown(key, shift);
   FlushPaint();
 }
 

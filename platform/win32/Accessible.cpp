@@ -59,7 +59,7 @@ void SetLong(VARIANT* out, LONG value) {
 
 LONG RoleOf(TAccessibleRole role) {
   switch (role) {
-    case arLevelBar: return ROLE_SYSTEM_PROGRESSBAR;
+    case arProgressBar: return ROLE_SYSTEM_PROGRESSBAR;
     case arPicture: return ROLE_SYSTEM_GRAPHIC;
     case arButton: return ROLE_SYSTEM_PUSHBUTTON;
     case arText: return ROLE_SYSTEM_STATICTEXT;
@@ -71,10 +71,7 @@ LONG RoleOf(TAccessibleRole role) {
 
 LONG AccessibleChildId(const IAccessibleSource& source, int id) {
   if (id == AccessibleWindow) return CHILDID_SELF;
-  LONG before = 0;
-  for (int other = 0; other < id; ++other)
-    if (source.AccessibleItem(other).Showing) ++before;
-  return before + 1;
+  return AccessibleIndex(source, id) + 1;
 }
 
 // The client area's IAccessible. Its calls arrive on the GUI thread, from the message loop
@@ -153,8 +150,7 @@ class TAccessibleClient final : public IAccessible {
   }
   HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override {
     return Text(child, value, [this](int item) {
-      const int level = item == AccessibleWindow ? -1 : FSource->AccessibleItem(item).Value;
-      return level < 0 ? std::string() : std::to_string(level) + "%";
+      return item == AccessibleWindow ? std::string() : FSource->AccessibleItem(item).ValueText;
     });
   }
   HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* out) override { return Nothing(child, out); }
@@ -166,7 +162,11 @@ class TAccessibleClient final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override {
     return Number(child, state, [this](int item) {
       LONG bits = IsWindowVisible(FWindow) && !IsIconic(FWindow) ? 0 : STATE_SYSTEM_INVISIBLE;
-      if (item != AccessibleWindow && !FSource->AccessibleItem(item).HasAction) bits |= STATE_SYSTEM_READONLY;
+      if (item == AccessibleWindow) return bits | STATE_SYSTEM_FOCUSABLE;
+      const TAccessibleItem described = FSource->AccessibleItem(item);
+      if (!described.HasAction) bits |= STATE_SYSTEM_READONLY;
+      if (described.Focusable) bits |= STATE_SYSTEM_FOCUSABLE;
+      if (described.Focused) bits |= STATE_SYSTEM_FOCUSED;
       return bits;
     });
   }
@@ -176,7 +176,14 @@ class TAccessibleClient final : public IAccessible {
     return Nothing(child, file);
   }
   HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* out) override { return Nothing(child, out); }
-  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override { return Empty(focus); }
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override {
+    if (!focus) return E_POINTER;
+    Clear(focus);
+    if (!FSource) return RPC_E_DISCONNECTED;
+    if (!FSource->AccessibleActive()) return S_FALSE;
+    SetLong(focus, AccessibleChildId(*FSource, FSource->AccessibleFocus()));
+    return S_OK;
+  }
   HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override { return Empty(selection); }
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override {
     return Text(child, action, [this](int item) {
@@ -209,18 +216,18 @@ class TAccessibleClient final : public IAccessible {
     int item = NoItem;
     const HRESULT found = Find(start, item);
     if (found != S_OK) return found;
-    const LONG count = static_cast<LONG>(ShownAccessibles(*FSource).size());
-    const LONG from = start.lVal;
-    LONG to = 0;
+    const std::vector<int> shown = ShownAccessibles(*FSource);
+    const bool self = item == AccessibleWindow;
+    int to = AccessibleWindow;
     switch (direction) {
-      case NAVDIR_FIRSTCHILD: to = from == CHILDID_SELF ? 1 : 0; break;
-      case NAVDIR_LASTCHILD: to = from == CHILDID_SELF ? count : 0; break;
-      case NAVDIR_NEXT: case NAVDIR_DOWN: case NAVDIR_RIGHT: to = from == CHILDID_SELF ? 0 : from + 1; break;
-      case NAVDIR_PREVIOUS: case NAVDIR_UP: case NAVDIR_LEFT: to = from == CHILDID_SELF ? 0 : from - 1; break;
+      case NAVDIR_FIRSTCHILD: to = self && !shown.empty() ? shown.front() : AccessibleWindow; break;
+      case NAVDIR_LASTCHILD: to = self && !shown.empty() ? shown.back() : AccessibleWindow; break;
+      case NAVDIR_NEXT: case NAVDIR_DOWN: case NAVDIR_RIGHT: to = self ? AccessibleWindow : AccessibleSibling(*FSource, item, 1); break;
+      case NAVDIR_PREVIOUS: case NAVDIR_UP: case NAVDIR_LEFT: to = self ? AccessibleWindow : AccessibleSibling(*FSource, item, -1); break;
       default: return E_INVALIDARG;
     }
-    if (to < 1 || to > count) return S_FALSE;
-    SetLong(end, to);
+    if (to == AccessibleWindow) return S_FALSE;
+    SetLong(end, AccessibleChildId(*FSource, to));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accHitTest(LONG screenX, LONG screenY, VARIANT* at) override {
@@ -230,12 +237,7 @@ class TAccessibleClient final : public IAccessible {
     POINT point{screenX, screenY};
     ScreenToClient(FWindow, &point);
     if (!ClientRect().Contains(point.x, point.y)) return S_FALSE;
-    const std::vector<int> shown = ShownAccessibles(*FSource);
-    LONG found = CHILDID_SELF;
-    // The last one listed is the one on top where two overlap.
-    for (size_t i = 0; i < shown.size(); ++i)
-      if (FSource->AccessibleItem(shown[i]).Bounds.Contains(point.x, point.y)) found = static_cast<LONG>(i) + 1;
-    SetLong(at, found);
+    SetLong(at, AccessibleChildId(*FSource, FSource->AccessibleAt(point.x, point.y)));
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
@@ -243,6 +245,8 @@ class TAccessibleClient final : public IAccessible {
     const HRESULT found = Find(child, item);
     if (found != S_OK) return found;
     if (item == AccessibleWindow || !FSource->AccessibleItem(item).HasAction) return DISP_E_MEMBERNOTFOUND;
+    // Refused while a click would be: a modal box or the menu open, or a close under way.
+    if (!FSource->AccessibleCanAct(item)) return E_FAIL;
     // Answered first: a close ends the program, which must not happen inside the reader's call.
     return PostMessageW(FWindow, TAccessibleServer::WmAction, static_cast<WPARAM>(item), 0) ? S_OK : E_FAIL;
   }
@@ -359,6 +363,9 @@ void TAccessibleServer::Changed(int id, TAccessibleChange change) const {
     case acName: event = EVENT_OBJECT_NAMECHANGE; break;
     case acShowing: event = showing ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE; break;
     case acBounds: event = EVENT_OBJECT_LOCATIONCHANGE; break;
+    // The system tells of the window coming to the front; the focus within it is ours.
+    case acFocus: event = EVENT_OBJECT_FOCUS; break;
+    case acActive: return;
   }
   NotifyWinEvent(event, FWindow, OBJID_CLIENT, AccessibleChildId(*FSource, id));
 }

@@ -240,6 +240,25 @@ LRESULT TWin32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     case TAccessibleServer::WmAction:
       if (FReaders) FReaders->DoAction(wParam);
       return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      // The window has the keyboard exactly while it is the active one.
+      FEvents.ActiveChanged(message == WM_SETFOCUS);
+      return 0;
+    case WM_KEYDOWN: {
+      const bool shift = GetKeyState(VK_SHIFT) < 0;
+      switch (wParam) {
+        case VK_TAB: FEvents.KeyDown(vkTab, shift); return 0;
+        case VK_LEFT: FEvents.KeyDown(vkLeft, shift); return 0;
+        case VK_UP: FEvents.KeyDown(vkUp, shift); return 0;
+        case VK_RIGHT: FEvents.KeyDown(vkRight, shift); return 0;
+        case VK_DOWN: FEvents.KeyDown(vkDown, shift); return 0;
+        case VK_RETURN: FEvents.KeyDown(vkReturn, shift); return 0;
+        case VK_SPACE: FEvents.KeyDown(vkSpace, shift); return 0;
+        default: break;
+      }
+      break;
+    }
     case WM_CLOSE:
       // The toolkit decides; the window is never destroyed behind its back.
       FEvents.CloseRequest();

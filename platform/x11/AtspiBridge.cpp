@@ -13,8 +13,8 @@ using atspi::Application;
 using atspi::Component;
 using atspi::Properties;
 constexpr const char* ValueInterface = atspi::Value;
-constexpr const char* EventObject = "org.a11y.atspi.Event.Object";
 constexpr const char* Registry = "org.a11y.atspi.Registry";
+constexpr const char* EventWindow = "org.a11y.atspi.Event.Window";
 constexpr const char* CachePath = "/org/a11y/atspi/cache";
 constexpr const char* Failed = "org.freedesktop.DBus.Error.Failed";
 // The registry answers at once; a registry that does not is as good as none.
@@ -34,6 +34,11 @@ std::vector<const char*> PropertyNames(const std::string& interface) {
 std::string Text(const char* text) { return text ? text : ""; }
 
 }  // namespace
+
+TAtspiBridge::~TAtspiBridge() {
+  // Keys still on their way to the registry go to the window as if no reader took them.
+  for (TPendingKey& key : FKeys) FLoop.Post([done = std::move(key.Done)] { done(false); });
+}
 
 TAtspiBridge::TAtspiBridge(const TDBusLibrary& dbus, TLoop& loop, const std::string& address)
     : FConnection(std::make_unique<TDBusConnection>(dbus, loop, address)), FLoop(loop) {
@@ -82,9 +87,42 @@ void TAtspiBridge::SetMenu(IAtspiMenu* menu) {
     Emit(TAtspiTree::NodeMenu, "StateChanged", "showing", 1, "i", [](TDBusWriter& out) { out.Int32(0); });
 }
 
+void TAtspiBridge::StateChanged(int node, const char* state, bool on) {
+  Emit(node, "StateChanged", state, on ? 1 : 0, "i", [](TDBusWriter& out) { out.Int32(0); });
+}
+
 void TAtspiBridge::Changed(int id, TAccessibleChange change) {
   IAccessibleSource* source = FTree.Source();
   if (!source) return;
+  if (id == AccessibleWindow && (change == acShowing || change == acActive)) {
+    if (!Ready()) return;
+    const uint32_t states = FTree.States(TAtspiTree::NodeFrame).first;
+    if (change == acShowing) {
+      const bool showing = (states >> 25) & 1;
+      StateChanged(TAtspiTree::NodeFrame, "showing", showing);
+      StateChanged(TAtspiTree::NodeFrame, "visible", showing);
+      return;
+    }
+    // What toolkits send when a window gains or loses the keyboard: the window event that
+    // tells a reader which application to follow, and the state it reads back.
+    const bool active = source->AccessibleActive();
+    const std::string title = FTree.Name(TAtspiTree::NodeFrame);
+    Emit(TAtspiTree::NodeFrame, active ? "Activate" : "Deactivate", "", 0, "s",
+         [&title](TDBusWriter& out) { out.String(title); }, EventWindow);
+    StateChanged(TAtspiTree::NodeFrame, "active", active);
+    if (!active && FFocusHeard != AccessibleWindow) {
+      if (FTree.Exists(FFocusHeard)) StateChanged(FFocusHeard, "focused", false);
+      FFocusHeard = AccessibleWindow;
+    }
+    return;
+  }
+  if (change == acFocus) {
+    if (!Ready() || id == FFocusHeard || !FTree.Exists(id)) return;
+    if (FFocusHeard != AccessibleWindow && FTree.Exists(FFocusHeard)) StateChanged(FFocusHeard, "focused", false);
+    FFocusHeard = id;
+    StateChanged(id, "focused", true);
+    return;
+  }
   if (change == acShowing) {
     std::vector<int> shown = ShownAccessibles(*source);
     std::swap(shown, FShown);
@@ -119,7 +157,9 @@ void TAtspiBridge::Changed(int id, TAccessibleChange change) {
       });
       break;
     }
-    case acShowing: break;
+    case acShowing:
+    case acFocus:
+    case acActive: break;
   }
 }
 
@@ -129,8 +169,8 @@ void TAtspiBridge::ChildrenChanged(int parent, int child, int index, bool added)
 }
 
 void TAtspiBridge::Emit(int node, const char* signal, const char* detail, int detail1, const char* dataSignature,
-                        const std::function<void(TDBusWriter&)>& data) {
-  const TDBusMessage message = FConnection->Signal(TAtspiTree::Path(node), EventObject, signal);
+                        const std::function<void(TDBusWriter&)>& data, const char* interface) {
+  const TDBusMessage message = FConnection->Signal(TAtspiTree::Path(node), interface, signal);
   if (!message) return;
   TDBusWriter out(FConnection->DBus(), message.Get());
   out.String(detail).Int32(detail1).Int32(0).Open(DBUS_TYPE_VARIANT, dataSignature);
@@ -193,7 +233,7 @@ bool TAtspiBridge::WriteProperty(TDBusWriter& out, int node, const std::string& 
     else if (name == "CurrentValue")
       number(FTree.Value(node));
     else if (name == "Text")
-      text("");
+      text(FTree.ValueText(node));
     else
       return false;
   } else if (interface == Action && name == "NActions") {
@@ -325,14 +365,17 @@ TDBusMessage TAtspiBridge::Answer(int node, DBusMessage* call) {
       out.Open(DBUS_TYPE_ARRAY, "(sss)").Open(DBUS_TYPE_STRUCT).String(ActionName).String("").String("").Close().Close();
     } else if (member == "DoAction") {
       // The reader hears back at once; the press runs from the loop, as a click would, and
-      // may open a dialog or end the program.
-      out.Boolean(true);
-      if (node >= TAtspiTree::NodeMenuItem) {
+      // may open a dialog or end the program. While a click would not reach the window (a
+      // modal box, the menu, a close under way), neither does the press.
+      const bool menuItem = node >= TAtspiTree::NodeMenuItem;
+      const bool can = menuItem || (FTree.Source() && FTree.Source()->AccessibleCanAct(node));
+      out.Boolean(can);
+      if (can && menuItem) {
         const int item = node - TAtspiTree::NodeMenuItem;
         PostAction([this, item, generation = FMenuGeneration] {
           if (FTree.Menu() && generation == FMenuGeneration) FTree.Menu()->AccessibleChoose(item);
         });
-      } else {
+      } else if (can) {
         PostAction([this, node] {
           if (FTree.Source()) FTree.Source()->AccessibleAction(node);
         });
@@ -380,6 +423,56 @@ TDBusMessage TAtspiBridge::AnswerProperties(int node, DBusMessage* call, const s
   }
   if (!out.Ok()) return {};
   return reply;
+}
+
+void TAtspiBridge::HandKey(const TAtspiKey& key, std::function<void(bool consumed)> done) {
+  if (!Ready()) {
+    done(false);
+    return;
+  }
+  FKeys.push_back({key, std::move(done)});
+  if (!FKeySent) SendNextKey();
+}
+
+void TAtspiBridge::SendNextKey() {
+  if (FKeys.empty()) {
+    FKeySent = false;
+    return;
+  }
+  FKeySent = true;
+  const TAtspiKey& key = FKeys.front().Key;
+  TDBusMessage call = FConnection->MethodCall(Registry, "/org/a11y/atspi/registry/deviceeventcontroller",
+                                              "org.a11y.atspi.DeviceEventController", "NotifyListenersSync");
+  if (call) {
+    // The registry's own introspection gives (uiuuisb), but it takes only this.
+    TDBusWriter out(FConnection->DBus(), call.Get());
+    out.Open(DBUS_TYPE_STRUCT)
+        .UInt32(key.Pressed ? 0 : 1)
+        .Int32(key.KeySym)
+        .Int16(key.KeyCode)
+        .Int16(key.Modifiers)
+        .Int32(key.Time)
+        .String(key.Text)
+        .Boolean(key.IsText)
+        .Close();
+    if (!out.Ok()) call = {};
+  }
+  FConnection->Call(
+      call,
+      [this](DBusMessage* reply) {
+        const TDBusLibrary& dbus = FConnection->DBus();
+        bool consumed = false;
+        if (reply && dbus.message_get_type(reply) == DBUS_MESSAGE_TYPE_METHOD_RETURN) {
+          TDBusReader in(dbus, reply);
+          consumed = in.Boolean();
+        }
+        TPendingKey done = std::move(FKeys.front());
+        FKeys.pop_front();
+        // The key may close the program or open a box: the next one goes out first.
+        SendNextKey();
+        done.Done(consumed);
+      },
+      KeyTimeoutMs);
 }
 
 void TAtspiBridge::PostAction(std::function<void()> action) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@ namespace plat::x11 {
 class TAtspiBridge {
  public:
   TAtspiBridge(const TDBusLibrary& dbus, TLoop& loop, const std::string& address);
+  ~TAtspiBridge();
   TAtspiBridge(const TAtspiBridge&) = delete;
   TAtspiBridge& operator=(const TAtspiBridge&) = delete;
 
@@ -28,6 +30,11 @@ class TAtspiBridge {
   void Changed(int id, TAccessibleChange change);
   // The popup menu opened (or, with null, closed).
   void SetMenu(IAtspiMenu* menu);
+  // Hands a key event to the registry, which gives it to the readers listening for keys;
+  // done(true) when one of them took it. Keys go one at a time, in order; a registry that
+  // does not answer in KeyTimeoutMs lets the key through.
+  void HandKey(const TAtspiKey& key, std::function<void(bool consumed)> done);
+  static constexpr int KeyTimeoutMs = 100;
 
  private:
   bool Ready() const { return !FConnection->UniqueName().empty(); }
@@ -42,9 +49,12 @@ class TAtspiBridge {
   // An object's reference: our bus name and its path.
   void WriteRef(TDBusWriter& out, int node) const;
   void Emit(int node, const char* signal, const char* detail, int detail1, const char* dataSignature,
-            const std::function<void(TDBusWriter&)>& data);
+            const std::function<void(TDBusWriter&)>& data, const char* interface = EventObjectInterface);
+  static constexpr const char* EventObjectInterface = "org.a11y.atspi.Event.Object";
   void ChildrenChanged(int parent, int child, int index, bool added);
   void PostAction(std::function<void()> action);
+  void StateChanged(int node, const char* state, bool on);
+  void SendNextKey();
 
   std::unique_ptr<TDBusConnection> FConnection;
   TLoop& FLoop;
@@ -56,6 +66,14 @@ class TAtspiBridge {
   int32_t FAppId = 0;
   // The frame's children as listeners last heard them.
   std::vector<int> FShown;
+  // The item listeners last heard have the focus.
+  int FFocusHeard = AccessibleWindow;
+  struct TPendingKey {
+    TAtspiKey Key;
+    std::function<void(bool)> Done;
+  };
+  std::deque<TPendingKey> FKeys;
+  bool FKeySent = false;
   // Tells a posted action that the menu it was meant for is still the one open.
   unsigned FMenuGeneration = 0;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

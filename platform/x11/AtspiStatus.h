@@ -26,6 +26,12 @@ class TAtspiStatus {
   void Changed(int id, TAccessibleChange change) {
     if (FBridge) FBridge->Changed(id, change);
   }
+  void HandKey(const TAtspiKey& key, std::function<void(bool consumed)> done) {
+    if (FBridge)
+      FBridge->HandKey(key, std::move(done));
+    else
+      done(false);
+  }
 
  private:
   void Watch();

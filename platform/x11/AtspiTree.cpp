@@ -12,18 +12,23 @@ enum : uint32_t {
   RoleImage = 27,
   RoleLabel = 29,
   RolePopupMenu = 41,
-  RoleMenuItem = 35,
+  RoleCheckMenuItem = 8,
+  RoleProgressBar = 42,
   RolePushButton = 43,
   RoleApplication = 75,
-  RoleLevelBar = 103,
 };
 enum : uint32_t {
   StateActive = 1,
+  StateChecked = 4,
   StateEnabled = 8,
+  StateFocusable = 11,
+  StateFocused = 12,
+  StateHorizontal = 14,
   StateSelectable = 22,
   StateSensitive = 24,
   StateShowing = 25,
   StateVisible = 30,
+  StateCheckable = 41,
 };
 
 TRect Offset(const TRect& rect, int dx, int dy) {
@@ -74,10 +79,10 @@ uint32_t TAtspiTree::Role(int node) const {
   if (node == NodeApp) return RoleApplication;
   if (node == NodeFrame) return RoleFrame;
   if (node == NodeMenu) return RolePopupMenu;
-  if (IsMenuItem(node)) return RoleMenuItem;
+  if (IsMenuItem(node)) return RoleCheckMenuItem;
   if (!IsItem(node)) return 0;
   switch (FSource->AccessibleItem(node).Role) {
-    case arLevelBar: return RoleLevelBar;
+    case arProgressBar: return RoleProgressBar;
     case arPicture: return RoleImage;
     case arButton: return RolePushButton;
     case arText: return RoleLabel;
@@ -90,8 +95,8 @@ const char* TAtspiTree::RoleName(int node) const {
     case RoleApplication: return "application";
     case RoleFrame: return "frame";
     case RolePopupMenu: return "popup menu";
-    case RoleMenuItem: return "menu item";
-    case RoleLevelBar: return "level bar";
+    case RoleCheckMenuItem: return "check menu item";
+    case RoleProgressBar: return "progress bar";
     case RoleImage: return "image";
     case RolePushButton: return "push button";
     case RoleLabel: return "label";
@@ -128,6 +133,7 @@ std::vector<int> TAtspiTree::Children(int node) const {
 }
 
 int TAtspiTree::IndexInParent(int node) const {
+  if (IsItem(node)) return AccessibleIndex(*FSource, node);
   const std::vector<int> siblings = Children(Parent(node));
   for (size_t i = 0; i < siblings.size(); ++i)
     if (siblings[i] == node) return static_cast<int>(i);
@@ -135,8 +141,8 @@ int TAtspiTree::IndexInParent(int node) const {
 }
 
 std::pair<uint32_t, uint32_t> TAtspiTree::States(int node) const {
-  uint32_t low = 0;
-  const auto add = [&low](uint32_t state) { low |= 1U << state; };
+  uint32_t low = 0, high = 0;
+  const auto add = [&low, &high](uint32_t state) { (state < 32 ? low : high) |= 1U << (state % 32); };
   bool showing = false;
   if (node == NodeFrame)
     showing = FWindow && FWindow->AccessibleShowing();
@@ -151,9 +157,20 @@ std::pair<uint32_t, uint32_t> TAtspiTree::States(int node) const {
     add(StateVisible);
     add(StateShowing);
   }
-  if (node == NodeFrame && showing) add(StateActive);
-  if (IsMenuItem(node)) add(StateSelectable);
-  return {low, 0};
+  // Active only while it is: a reader that starts later looks for the active window.
+  if (node == NodeFrame && showing && FSource->AccessibleActive()) add(StateActive);
+  if (IsItem(node)) {
+    const TAccessibleItem item = FSource->AccessibleItem(node);
+    if (item.Focusable) add(StateFocusable);
+    if (item.Focused && showing) add(StateFocused);
+    if (item.Role == arProgressBar) add(StateHorizontal);
+  }
+  if (IsMenuItem(node)) {
+    add(StateSelectable);
+    add(StateCheckable);
+    if (FMenu->AccessibleItemChecked(node - NodeMenuItem)) add(StateChecked);
+  }
+  return {low, high};
 }
 
 std::vector<const char*> TAtspiTree::Interfaces(int node) const {
@@ -165,6 +182,10 @@ std::vector<const char*> TAtspiTree::Interfaces(int node) const {
 }
 
 int TAtspiTree::Value(int node) const { return IsItem(node) ? FSource->AccessibleItem(node).Value : -1; }
+
+std::string TAtspiTree::ValueText(int node) const {
+  return IsItem(node) ? FSource->AccessibleItem(node).ValueText : std::string();
+}
 
 bool TAtspiTree::HasAction(int node) const {
   return IsMenuItem(node) || (IsItem(node) && FSource->AccessibleItem(node).HasAction);
@@ -194,6 +215,12 @@ TRect TAtspiTree::Extents(int node, uint32_t coords) const {
 }
 
 int TAtspiTree::ChildAt(int node, int x, int y, uint32_t coords) const {
+  if (node == NodeFrame && FSource) {
+    // The frame's own origin in the given coordinates turns the point into window pixels.
+    const TRect frame = Extents(NodeFrame, coords);
+    const int at = FSource->AccessibleAt(x - frame.Left, y - frame.Top);
+    return at == AccessibleWindow ? NodeNone : at;
+  }
   for (int child : Children(node))
     if (Extents(child, coords).Contains(x, y)) return child;
   return NodeNone;

@@ -18,12 +18,24 @@ inline constexpr const char* Action = "org.a11y.atspi.Action";
 inline constexpr const char* Properties = "org.freedesktop.DBus.Properties";
 }  // namespace atspi
 
+// A key event as the registry takes it.
+struct TAtspiKey {
+  bool Pressed = true;
+  int32_t KeySym = 0;
+  int16_t KeyCode = 0;
+  int16_t Modifiers = 0;
+  int32_t Time = 0;
+  std::string Text;
+  bool IsText = false;
+};
+
 // The main window as the bridge needs it.
 class IAtspiWindow {
  public:
   virtual ~IAtspiWindow() = default;
   // Where the window is on the screen, in its own pixels.
   virtual TRect AccessibleScreenBounds() const = 0;
+  // Mapped and not minimised.
   virtual bool AccessibleShowing() const = 0;
 };
 
@@ -33,6 +45,8 @@ class IAtspiMenu {
   virtual ~IAtspiMenu() = default;
   virtual int AccessibleItemCount() const = 0;
   virtual std::string AccessibleItemName(int index) const = 0;
+  // Every item is a check item; this one is on.
+  virtual bool AccessibleItemChecked(int index) const = 0;
   virtual TRect AccessibleScreenBounds() const = 0;
   // In the menu's own coordinates.
   virtual TRect AccessibleItemBounds(int index) const = 0;
@@ -80,8 +94,9 @@ class TAtspiTree {
   std::pair<uint32_t, uint32_t> States(int node) const;
   std::vector<const char*> Interfaces(int node) const;
   TRect Extents(int node, uint32_t coords) const;
-  // The level bar's value; -1 where the node has none.
+  // The progress bar's value, and how it is said; -1 where the node has none.
   int Value(int node) const;
+  std::string ValueText(int node) const;
   bool HasAction(int node) const;
   // The child of `node` under a point given in `coords`, or NodeNone.
   int ChildAt(int node, int x, int y, uint32_t coords) const;

@@ -68,6 +68,13 @@ void TX11Platform::SetAccessibleMenu(IAtspiMenu* menu) {
   if (FAtspi) FAtspi->SetMenu(menu);
 }
 
+void TX11Platform::HandKeyToReaders(const TAtspiKey& key, std::function<void(bool consumed)> done) {
+  if (FAtspi)
+    FAtspi->HandKey(key, std::move(done));
+  else
+    done(false);
+}
+
 // SIGTERM, SIGINT, SIGHUP: the session ends or someone stops us; the place is saved as at a close.
 void TX11Platform::EndRequest() {
   if (FMainWindow)

@@ -41,6 +41,9 @@ class TX11PopupMenu : public IEventSink, private TUiLengths, private IAtspiMenu 
   // IAtspiMenu: the items that can be chosen, separators left out.
   int AccessibleItemCount() const override { return static_cast<int>(FChoosable.size()); }
   std::string AccessibleItemName(int index) const override;
+  bool AccessibleItemChecked(int index) const override {
+    return FItems[static_cast<size_t>(FChoosable[static_cast<size_t>(index)])].Checked;
+  }
   TRect AccessibleScreenBounds() const override { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
   TRect AccessibleItemBounds(int index) const override;
   void AccessibleChoose(int index) override;

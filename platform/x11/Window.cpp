@@ -1,6 +1,7 @@
 #include "x11/Window.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 
 #include <bit>
 #include <cstdlib>
@@ -46,7 +47,8 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
   // No background: the first Paint fills the window, and nothing flashes before it.
   attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                          EnterWindowMask | LeaveWindowMask | StructureNotifyMask;
+                          EnterWindowMask | LeaveWindowMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                          FocusChangeMask;
   FHandle = TWindowHandle(FDisplay, XCreateWindow(FDisplay, display.Root(), FLeft, FTop, FWidth, FHeight, 0,
                                                   CopyFromParent, InputOutput, CopyFromParent,
                                                   CWBackPixmap | CWEventMask, &attributes));
@@ -299,6 +301,57 @@ std::optional<TPoint> TX11Window::RealPlace() {
   return TPoint{left, top};
 }
 
+void TX11Window::SetViewable(bool viewable) {
+  if (viewable == FViewable) return;
+  FViewable = viewable;
+  FPlatform->AccessibleChanged(AccessibleWindow, acShowing);
+}
+
+void TX11Window::HandleKey(XKeyEvent& event) {
+  char text[16];
+  KeySym sym = NoSymbol;
+  const int length = XLookupString(&event, text, sizeof text, &sym, nullptr);
+  TAtspiKey key;
+  key.Pressed = event.type == KeyPress;
+  key.KeySym = static_cast<int32_t>(sym);
+  key.KeyCode = static_cast<int16_t>(event.keycode);
+  key.Modifiers = static_cast<int16_t>(event.state);
+  key.Time = static_cast<int32_t>(event.time);
+  // Readers take a key that types something by its text, and any other by its name.
+  if (length > 0 && static_cast<unsigned char>(text[0]) >= 0x20 && text[0] != 0x7F) {
+    key.Text.assign(text, static_cast<size_t>(length));
+    key.IsText = true;
+  } else if (const char* name = XKeysymToString(sym)) {
+    key.Text = name;
+  }
+  const bool shift = (event.state & ShiftMask) != 0;
+  FPlatform->HandKeyToReaders(key, [this, alive = std::weak_ptr<bool>(FAlive), sym, shift,
+                                    pressed = key.Pressed](bool consumed) {
+    if (consumed || !pressed || !alive.lock() || !FPlatform || FPlatform->Loop().Modal()) return;
+    KeyToToolkit(sym, shift);
+  });
+}
+
+void TX11Window::KeyToToolkit(KeySym sym, bool shift) {
+  switch (sym) {
+    case XK_Tab: FEvents.KeyDown(vkTab, shift); break;
+    case XK_ISO_Left_Tab: FEvents.KeyDown(vkTab, true); break;
+    case XK_Left:
+    case XK_KP_Left: FEvents.KeyDown(vkLeft, shift); break;
+    case XK_Up:
+    case XK_KP_Up: FEvents.KeyDown(vkUp, shift); break;
+    case XK_Right:
+    case XK_KP_Right: FEvents.KeyDown(vkRight, shift); break;
+    case XK_Down:
+    case XK_KP_Down: FEvents.KeyDown(vkDown, shift); break;
+    case XK_Return:
+    case XK_KP_Enter: FEvents.KeyDown(vkReturn, shift); break;
+    case XK_space:
+    case XK_KP_Space: FEvents.KeyDown(vkSpace, shift); break;
+    default: break;
+  }
+}
+
 void TX11Window::HandleEvent(XEvent& event) {
   if (!FPlatform) return;
   if (FDragging && HandleDragEvent(event)) return;
@@ -314,6 +367,24 @@ void TX11Window::HandleEvent(XEvent& event) {
       break;
     case MapNotify:
       Mapped();
+      SetViewable(true);
+      break;
+    case UnmapNotify:
+      SetViewable(false);
+      break;
+    case FocusIn:
+    case FocusOut: {
+      // A grab (the popup menu's) moves the keyboard for a while; the window stays the
+      // active one.
+      const XFocusChangeEvent& e = event.xfocus;
+      if (e.mode == NotifyGrab || e.mode == NotifyUngrab || e.detail == NotifyPointer || e.detail == NotifyInferior)
+        break;
+      FEvents.ActiveChanged(event.type == FocusIn);
+      break;
+    }
+    case KeyPress:
+    case KeyRelease:
+      HandleKey(event.xkey);
       break;
     case ReparentNotify:
       FParent = event.xreparent.parent;

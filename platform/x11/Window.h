@@ -73,7 +73,11 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   void PresentConverted(const TPixelBuffer& buffer, const TRect& rect);
   // IAtspiWindow
   TRect AccessibleScreenBounds() const override { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
-  bool AccessibleShowing() const override { return FVisible; }
+  bool AccessibleShowing() const override { return FVisible && FViewable; }
+  void SetViewable(bool viewable);
+  // Every key goes to the readers first; what they leave is the toolkit's.
+  void HandleKey(XKeyEvent& event);
+  void KeyToToolkit(KeySym sym, bool shift);
 
   TX11Platform* FPlatform;
   ::Display* FDisplay;
@@ -90,6 +94,9 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   ::Window FParent = 0;  // the root, or a window manager's frame
   bool FVisible = false;
   bool FMapped = false;
+  // Mapped and not since unmapped (minimised, withdrawn): what a reader hears as showing.
+  bool FViewable = false;
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   // A window manager that is just starting may drop the requests it redirects: they are
   // sent again a few times until the window is mapped.
   uint32_t FMapRetry = 0;

@@ -15,6 +15,7 @@
 namespace plat::x11 {
 
 class IAtspiMenu;
+struct TAtspiKey;
 class IAtspiWindow;
 class TAtspiStatus;
 class TXftFont;
@@ -66,6 +67,9 @@ class TX11Platform : public TPlatform {
   void SetAccessible(IAtspiWindow* window, IAccessibleSource* source);
   void AccessibleChanged(int id, TAccessibleChange change);
   void SetAccessibleMenu(IAtspiMenu* menu);
+  // A key event goes to the readers first, as toolkits hand it to them; done(false) when
+  // none took it, at once when none listens.
+  void HandKeyToReaders(const TAtspiKey& key, std::function<void(bool consumed)> done);
 
  protected:
   std::unique_ptr<IWindow> CreateNativeWindow(IWindowEvents& events) override;

@@ -35,15 +35,19 @@ TEST(Accessibility, TheTreeNamesTheBarsTheTextAndTheMarksWithTheBarsAtTheirLevel
       EXPECT_EQ(run.Platform.Window()->Accessible()->AccessibleTitle(), "PULSEGRID");
       const auto items = Children(run.Platform);
       ASSERT_EQ(items.size(), 5u);
-      EXPECT_EQ(items[0].Role, plat::arLevelBar);
+      EXPECT_EQ(items[0].Role, plat::arProgressBar);
       EXPECT_EQ(items[0].Name, "CPU load");
       EXPECT_EQ(items[0].Value, 0);
-      EXPECT_EQ(items[1].Role, plat::arLevelBar);
+      EXPECT_EQ(items[1].Role, plat::arProgressBar);
       EXPECT_EQ(items[1].Name, "Memory in use");
       EXPECT_EQ(items[1].Value, c.Value) << c.Avail;
       EXPECT_EQ(items[1].Value, MemLevel * 5);
+      EXPECT_EQ(items[1].ValueText, std::to_string(c.Value) + "%");
+      // The bars and the marks are in the focus order; the text is not.
+      for (int i : {0, 1, 3, 4}) EXPECT_TRUE(items[static_cast<size_t>(i)].Focusable) << i;
+      EXPECT_FALSE(items[2].Focusable);
       EXPECT_EQ(items[2].Role, plat::arText);
-      EXPECT_EQ(items[2].Name, "900 MBytes");
+      EXPECT_EQ(items[2].Name, "Total memory 900 MBytes");
       EXPECT_FALSE(items[2].HasAction);
       EXPECT_EQ(items[3].Role, plat::arButton);
       EXPECT_EQ(items[3].Name, "Close");
@@ -127,7 +131,7 @@ TEST(Accessibility, AReaderIsToldOfAChangedLevelOnceAndOfAnUnchangedTickNever) {
     run.Platform.SetMemory(800000000ull, 200000000ull);
     run.Platform.Advance(20);
     EXPECT_EQ(std::count(events.begin(), events.end(), THeardEvent{TextId, plat::acName}), 1);
-    EXPECT_EQ(Children(run.Platform)[2].Name, "800 MBytes");
+    EXPECT_EQ(Children(run.Platform)[2].Name, "Total memory 800 MBytes");
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const THeardEvent& e) { return e.Change == plat::acValue; }), 0);
 
     // A busier processor is heard on the CPU bar.
@@ -182,6 +186,190 @@ TEST(Accessibility, TheMarksActionsCloseAndMinimiseAsAClickDoes) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(close.Platform.Store().Dword(Key, "l"), 340);
   EXPECT_EQ(close.Platform.Store().Dword(Key, "t"), 230);
+}
+
+TEST(Accessibility, TheWindowIsActiveOnlyWhileItIsAndActivationPutsTheFocusOnTheCpuBar) {
+  TProgramRun run;
+  run.Run([&] {
+    const plat::IAccessibleSource& tree = *run.Platform.Window()->Accessible();
+    auto& events = run.Platform.Window()->AccessibleEvents();
+    EXPECT_FALSE(tree.AccessibleActive());
+    EXPECT_EQ(tree.AccessibleFocus(), plat::AccessibleWindow);
+    EXPECT_FALSE(Children(run.Platform)[0].Focused);
+
+    events.clear();
+    run.Platform.Activate(true);
+    EXPECT_TRUE(tree.AccessibleActive());
+    EXPECT_EQ(tree.AccessibleFocus(), CpuId);
+    EXPECT_TRUE(Children(run.Platform)[0].Focused);
+    EXPECT_EQ(events, (std::vector<THeardEvent>{{plat::AccessibleWindow, plat::acActive}, {CpuId, plat::acFocus}}));
+
+    run.Platform.Key(plat::vkTab);
+    events.clear();
+    run.Platform.Activate(false);
+    EXPECT_FALSE(tree.AccessibleActive());
+    EXPECT_EQ(tree.AccessibleFocus(), plat::AccessibleWindow);
+    EXPECT_FALSE(Children(run.Platform)[1].Focused);
+    EXPECT_EQ(events, (std::vector<THeardEvent>{{plat::AccessibleWindow, plat::acActive}}));
+    // Keys reach an inactive window only by mistake: they move nothing.
+    run.Platform.Key(plat::vkTab);
+
+    // Back again, the focus is where it was left.
+    events.clear();
+    run.Platform.Activate(true);
+    EXPECT_EQ(tree.AccessibleFocus(), MemoryId);
+    EXPECT_EQ(events, (std::vector<THeardEvent>{{plat::AccessibleWindow, plat::acActive}, {MemoryId, plat::acFocus}}));
+    run.Platform.RequestClose();
+  });
+}
+
+TEST(Accessibility, TabShiftTabAndTheArrowsGoRoundTheBarsAndTheMarks) {
+  struct TStep {
+    plat::TKey Key;
+    bool Shift;
+    int Focus;
+  };
+  // From the CPU bar; the text and (on the eve) the greeting are never in the way.
+  const std::vector<TStep> steps = {
+      {plat::vkTab, false, MemoryId},    {plat::vkTab, false, CloseId}, {plat::vkTab, false, MinimiseId},
+      {plat::vkTab, false, CpuId},       {plat::vkTab, true, MinimiseId}, {plat::vkLeft, false, CloseId},
+      {plat::vkUp, false, MemoryId},     {plat::vkRight, false, CloseId}, {plat::vkDown, false, MinimiseId},
+      {plat::vkDown, false, CpuId},      {plat::vkSpace, false, CpuId},   {plat::vkReturn, false, CpuId},
+  };
+  TProgramRun run;
+  run.Platform.SetNow({2026, 12, 24, 12, 0, 0, 0});
+  run.Run([&] {
+    run.Platform.Advance(10);
+    ASSERT_EQ(Children(run.Platform).size(), 6u);
+    run.Platform.Activate(true);
+    const plat::IAccessibleSource& tree = *run.Platform.Window()->Accessible();
+    auto& events = run.Platform.Window()->AccessibleEvents();
+    for (const TStep& step : steps) {
+      const int before = tree.AccessibleFocus();
+      events.clear();
+      run.Platform.Key(step.Key, step.Shift);
+      EXPECT_EQ(tree.AccessibleFocus(), step.Focus) << step.Key << " " << step.Shift;
+      // Only a real move is told; Enter and Space on a bar press nothing.
+      if (step.Focus != before)
+        EXPECT_EQ(events, (std::vector<THeardEvent>{{step.Focus, plat::acFocus}}));
+      else
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_FALSE(run.Platform.Minimised());
+    EXPECT_FALSE(run.Platform.Quitting());
+    run.Platform.RequestClose();
+  });
+}
+
+TEST(Accessibility, EnterOrSpaceOnAMarkPressesIt) {
+  TProgramRun minimise;
+  minimise.Run([&] {
+    minimise.Platform.Activate(true);
+    for (int i = 0; i < 3; ++i) minimise.Platform.Key(plat::vkTab);
+    minimise.Platform.Key(plat::vkSpace);
+    EXPECT_TRUE(minimise.Platform.Minimised());
+    minimise.Platform.RequestClose();
+  });
+
+  TProgramRun close;
+  close.Platform.Store().SetDword(Key, "l", 300);
+  close.Platform.Store().SetDword(Key, "t", 200);
+  const int code = close.Run([&] {
+    close.Platform.MouseDown(plat::mbLeft, 60, 10);
+    close.Platform.MouseMove(60 + 10, 10 + 20);
+    close.Platform.MouseUp(plat::mbLeft, 60 + 10, 10 + 20);
+    close.Platform.Activate(true);
+    close.Platform.Key(plat::vkTab, true);
+    close.Platform.Key(plat::vkTab, true);
+    close.Platform.Key(plat::vkReturn);
+    EXPECT_TRUE(close.Platform.Quitting());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(close.Platform.Store().Dword(Key, "l"), 310);
+  EXPECT_EQ(close.Platform.Store().Dword(Key, "t"), 220);
+}
+
+TEST(Accessibility, TheHitTestFindsTheUppermostShowingItem) {
+  TProgramRun run;
+  run.Platform.SetNow({2026, 12, 24, 12, 0, 0, 0});
+  run.Run([&] {
+    run.Platform.Advance(10);
+    const plat::IAccessibleSource& tree = *run.Platform.Window()->Accessible();
+    const auto centre = [&](int id) {
+      const plat::TRect r = tree.AccessibleItem(id).Bounds;
+      return plat::TPoint{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    };
+    for (int id : {CpuId, MemoryId, CloseId, MinimiseId, GreetingId}) {
+      const plat::TPoint at = centre(id);
+      EXPECT_EQ(tree.AccessibleAt(at.X, at.Y), id) << id;
+    }
+    EXPECT_EQ(tree.AccessibleAt(60, 8), plat::AccessibleWindow);  // the title strip
+    EXPECT_EQ(tree.AccessibleAt(-1, -1), plat::AccessibleWindow);
+    // Where the greeting covers the text, the greeting is what is there.
+    const plat::TRect text = tree.AccessibleItem(TextId).Bounds, tree5 = tree.AccessibleItem(GreetingId).Bounds;
+    const plat::TRect both = plat::IntersectRect(text, tree5);
+    if (!both.Empty()) {
+      EXPECT_EQ(tree.AccessibleAt(both.Left, both.Top), GreetingId);
+    }
+    run.Platform.RequestClose();
+  });
+}
+
+TEST(Accessibility, TheTopMostItemIsCheckedOnceChosen) {
+  TProgramRun run;
+  run.Run([&] {
+    run.Platform.MouseDown(plat::mbRight, 200, 60);
+    run.Platform.MouseUp(plat::mbRight, 200, 60);
+    ASSERT_TRUE(run.Platform.MenuOpen());
+    EXPECT_FALSE(run.Platform.Menus().back().Checked.at(0));
+    run.Platform.ChooseMenuItem(0);
+    run.Platform.MouseDown(plat::mbRight, 200, 60);
+    run.Platform.MouseUp(plat::mbRight, 200, 60);
+    ASSERT_TRUE(run.Platform.MenuOpen());
+    EXPECT_EQ(run.Platform.Menus().back().Items.at(0), "Top Most");
+    EXPECT_TRUE(run.Platform.Menus().back().Checked.at(0));
+    run.Platform.ChooseMenuItem(-1);
+    run.Platform.RequestClose();
+  });
+}
+
+TEST(Accessibility, AReadersPressIsRefusedWhileABoxOrTheMenuIsOpenAndACloseRunsOnce) {
+  // A failed save's box is open: neither the reader's Close nor the window manager's starts
+  // the close again, and no second box is stacked on the first.
+  TProgramRun run;
+  run.Platform.Store().FailWriteOf = "t";
+  bool couldAct = true, acted = true;
+  run.Platform.WhileBoxOpen = [&] {
+    plat::IAccessibleSource& tree = *run.Platform.Window()->Accessible();
+    couldAct = tree.AccessibleCanAct(CloseId);
+    acted = tree.AccessibleAction(CloseId);
+    run.Platform.RequestClose();
+    run.Platform.Activate(true);
+    run.Platform.Key(plat::vkReturn);
+  };
+  const int code = run.Run([&] { run.Platform.RequestClose(); });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(couldAct);
+  EXPECT_FALSE(acted);
+  EXPECT_EQ(run.Platform.MessageBoxes().size(), 1u);
+
+  // The menu is open: Minimise is refused as a click on its mark would be.
+  TProgramRun menu;
+  menu.Run([&] {
+    plat::IAccessibleSource& tree = *menu.Platform.Window()->Accessible();
+    EXPECT_TRUE(tree.AccessibleCanAct(MinimiseId));
+    menu.Platform.WhileMenuOpen = [&] {
+      couldAct = tree.AccessibleCanAct(MinimiseId);
+      acted = tree.AccessibleAction(MinimiseId);
+    };
+    menu.Platform.MouseDown(plat::mbRight, 200, 60);
+    menu.Platform.MouseUp(plat::mbRight, 200, 60);
+    EXPECT_FALSE(couldAct);
+    EXPECT_FALSE(acted);
+    EXPECT_FALSE(menu.Platform.Minimised());
+    menu.Platform.ChooseMenuItem(-1);
+    menu.Platform.RequestClose();
+  });
 }
 
 }  // namespace

@@ -77,12 +77,14 @@ def tree(x, y, w, h, out, reference):
             fail("%r: screen and window extents disagree: %r, %r" % (child.name, (ex, ey), (wx, wy)))
     for name in ("CPU load", "Memory in use"):
         bar = children.get(name)
-        if bar is None or bar.getRole() != pyatspi.ROLE_LEVEL_BAR:
-            fail("no level bar %r among %r" % (name, sorted(children)))
+        if bar is None or bar.getRole() != pyatspi.ROLE_PROGRESS_BAR:
+            fail("no progress bar %r among %r" % (name, sorted(children)))
         value = bar.queryValue()
         level = value.currentValue
         if value.minimumValue != 0 or value.maximumValue != 100 or not 0 <= level <= 100 or level % 5:
             fail("%r: value %r in %r..%r" % (name, level, value.minimumValue, value.maximumValue))
+        if not bar.getState().contains(pyatspi.STATE_FOCUSABLE):
+            fail("%r is not focusable" % name)
     for name in ("Close", "Minimise"):
         button = children.get(name)
         if button is None or button.getRole() != pyatspi.ROLE_PUSH_BUTTON:
@@ -90,8 +92,15 @@ def tree(x, y, w, h, out, reference):
         if button.queryAction().nActions != 1:
             fail("%r has no action" % name)
     labels = [c for c in children.values() if c.getRole() == pyatspi.ROLE_LABEL]
-    if len(labels) != 1 or "Bytes" not in labels[0].name:
+    if len(labels) != 1 or not labels[0].name.startswith("Total memory ") or "Bytes" not in labels[0].name:
         fail("the memory text is not one label: %r" % [c.name for c in labels])
+    # The hit test names the child under each child's centre.
+    component = frame.queryComponent()
+    for name, child in children.items():
+        ex, ey, ew, eh = extents(child)
+        at = component.getAccessibleAtPoint(ex + ew // 2, ey + eh // 2, pyatspi.DESKTOP_COORDS)
+        if at is None or at.name != name:
+            fail("at the centre of %r the frame finds %r" % (name, at and at.name))
     inside = {name: list(extents(child, pyatspi.WINDOW_COORDS)) for name, child in children.items()}
     inside["window"] = [w, h]
     with open(out, "w") as f:
@@ -161,13 +170,15 @@ def menu(name, x, y):
     mx, my, mw, mh = extents(opened)
     if (mx, my) != (x, y) or mw <= 0 or mh <= 0:
         fail("the popup menu lies at %r, it opened at %r" % ((mx, my, mw, mh), (x, y)))
-    items = [c for c in opened if c.getRole() == pyatspi.ROLE_MENU_ITEM]
+    items = [c for c in opened if c.getRole() == pyatspi.ROLE_CHECK_MENU_ITEM]
     item = next((c for c in items if c.name == name), None)
     if item is None:
         fail("no menu item %r among %r" % (name, [c.name for c in items]))
     ix, iy, iw, ih = extents(item)
     if not (mx <= ix and ix + iw <= mx + mw and my <= iy and iy + ih <= my + mh):
         fail("%r lies at %r, outside its menu %r" % (name, (ix, iy, iw, ih), (mx, my, mw, mh)))
+    if item.getState().contains(pyatspi.STATE_CHECKED):
+        fail("%r is checked before it was chosen" % name)
     if not item.queryAction().doAction(0):
         fail("%r refused its action" % name)
     while popup_menu(app) is not None:
