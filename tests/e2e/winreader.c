@@ -232,9 +232,11 @@ static void CALLBACK OnEvent(HWINEVENTHOOK hook, DWORD event, HWND window, LONG 
   IAccessible_Release(acc);
 }
 
-static void Pump(DWORD ms, int until) {
+/* Until `until` events were heard and, with below >= 0, the last of them is under it. */
+static void Pump(DWORD ms, int until, int below) {
   const DWORD end = GetTickCount() + ms;
-  while ((LONG)(end - GetTickCount()) > 0 && HeardCount < until) {
+  while ((LONG)(end - GetTickCount()) > 0 &&
+         (HeardCount < until || (below >= 0 && atoi(Heard[HeardCount - 1]) >= below))) {
     MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
     MSG message;
     while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
@@ -275,14 +277,20 @@ static int Value(int seconds) {
     for (SIZE_T at = 0; at < block; at += 4096) p[at] = 1;
     blocks[taken++] = p;
   }
-  Pump((DWORD)seconds * 1000, 1);
+  Pump((DWORD)seconds * 1000, 1, -1);
   if (HeardCount == 0) FAIL("%d MB taken: no value change of \"Memory in use\" within %d s", taken * 64, seconds);
   const int up = atoi(Heard[HeardCount - 1]);
   for (int i = 0; i < taken; ++i) VirtualFree(blocks[i], 0, MEM_RELEASE);
   const int heardUp = HeardCount;
-  Pump((DWORD)seconds * 1000, heardUp + 1);
+  /* Other programs may take memory meanwhile: wait for a value under the raised one. */
+  Pump((DWORD)seconds * 1000, heardUp + 1, up);
   if (HeardCount == heardUp) FAIL("freed: no value change of \"Memory in use\" within %d s", seconds);
   const int down = atoi(Heard[HeardCount - 1]);
+  if (down >= up && GlobalMemoryStatusEx(&status) &&
+      (int)((double)(status.ullTotalPhys - status.ullAvailPhys) / total * 20 + 0.5) * 5 >= up) {
+    Say(stdout, "SKIP: freed, but other programs hold the memory at %d%% or more\n", up);
+    return 77;
+  }
   UnhookWinEvent(hook);
   IAccessible_Release(client);
   Say(stdout, "value: \"Memory in use\" %d%% -> %d%% with %d MB taken -> %d%% freed; %d events\n", before, up,
