@@ -1,17 +1,3 @@
-# Cross-build for 32-bit Windows with Debian's mingw-w64 (posix threads model, for std::thread
-# and std::mutex). Everything but the system's DLLs is linked in.
-set(CMAKE_SYSTEM_NAME Windows)
+# 32-bit Windows.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(pg_mingw i686-w64-mingw32)
-set(CMAKE_C_COMPILER ${pg_mingw}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${pg_mingw}-g++-posix)
-set(CMAKE_RC_COMPILER ${pg_mingw}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${pg_mingw})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

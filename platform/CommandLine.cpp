@@ -4,43 +4,51 @@
 
 namespace plat {
 
-// Short lines: a message box shows it on Windows, and wraps any longer one where it likes.
-std::string UsageText() {
+// Standard output is read in a fixed-width font, so its columns line up.
+std::string UsageText(TCommandLineOf system) {
+  if (system == clLinux)
+    return "Usage: pulsegrid [--scale N]\n"
+           "A tiny desktop gauge of processor and memory use.\n"
+           "\n"
+           "  --scale N      show it at the whole scale N (1 to 8);\n"
+           "                 PULSEGRID_SCALE=N does the same\n"
+           "  -h, --help     print this text and exit\n"
+           "  -V, --version  print the version and exit\n"
+           "\n"
+           "The window's place is kept in ~/.config/pulsegrid/registry.reg\n"
+           "($XDG_CONFIG_HOME/pulsegrid/registry.reg if set).\n"
+           "Close the gauge and remove the file to reset the place.\n";
+  // A message box draws in a proportional font, where spaces line nothing up, and wraps a long
+  // line where it likes: short lines, each option on its own.
   return "Usage: pulsegrid [--scale N]\n"
          "A tiny desktop gauge of processor and memory use.\n"
          "\n"
-         "  --scale N    show it at the whole scale N (1 to 8);\n"
-         "               PULSEGRID_SCALE=N does the same\n"
-         "  --help       print this text and exit\n"
-         "  --version    print the version and exit\n"
+         "--scale N: show it at the whole scale N (1 to 8).\n"
+         "PULSEGRID_SCALE=N does the same.\n"
+         "-h, --help: show this text.\n"
+         "-V, --version: show the version.\n"
          "\n"
-         "The window's place is kept\n"
-         "  on Linux in ~/.config/pulsegrid/registry.reg\n"
-         "    ($XDG_CONFIG_HOME/pulsegrid/registry.reg if set),\n"
-         "  on Windows in the registry under\n"
-         "    HKEY_CURRENT_USER\\Software\\tarnwick\\vessk.\n"
-         "Close the gauge and remove it to reset the place.\n";
+         "The window's place is kept in the registry under\n"
+         "HKEY_CURRENT_USER\\Software\\tarnwick\\vessk.\n"
+         "Close the gauge and delete the key to reset it.\n";
 }
 
 std::string VersionText() { return "pulsegrid " PULSEGRID_VERSION "\n"; }
 
-int RunCommandLine(const std::vector<std::string>& args, const char* scaleEnvironment, TUnknownArguments unknown,
+int RunCommandLine(const std::vector<std::string>& args, const char* scaleEnvironment, TCommandLineOf system,
                    IConsole& console, const std::function<int(const TScaleRequest&)>& runGauge) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (arg == "--help") {
-      console.Print(UsageText());
+    if (arg == "--help" || arg == "-h") {
+      console.Print(UsageText(system));
       return ExitPrinted;
     }
-    if (arg == "--version") {
+    if (arg == "--version" || arg == "-V") {
       console.Print(VersionText());
       return ExitPrinted;
     }
-    if (arg == "--scale") {
-      ++i;  // its value, whatever it is, is the scale parser's to judge
-      continue;
-    }
-    if (arg.starts_with("--scale=") || unknown == uaIgnore) continue;
+    // A scale's value, whatever it is, is the scale parser's to judge.
+    if (ScaleOptionAt(args, i) || system == clWindows) continue;
     console.Refuse("pulsegrid: unknown argument \"" + arg + "\"; pulsegrid --help lists the options");
     return ExitRefused;
   }

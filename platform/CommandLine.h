@@ -20,22 +20,23 @@ class IConsole {
   virtual void Refuse(const std::string& line) = 0;
 };
 
-// Whether an argument the program does not know stops it. Windows ignores one, as it always
-// has: shortcuts and launchers that pass one must keep starting the gauge.
-enum TUnknownArguments { uaRefuse, uaIgnore };
+// Whose command line it is. Linux refuses an argument it does not know; Windows passes over
+// one, as it always has: shortcuts and launchers that pass one must keep starting the gauge.
+// Each one's usage names where that system keeps the settings.
+enum TCommandLineOf { clLinux, clWindows };
 
-std::string UsageText();
+std::string UsageText(TCommandLineOf system);
 std::string VersionText();
 
 // Exit statuses besides the gauge's own.
 constexpr int ExitPrinted = 0;
 constexpr int ExitRefused = 2;
 
-// The program's main: `--help` and `--version` print and return ExitPrinted, an unknown
+// The program's main: `--help` (`-h`) and `--version` (`-V`) print and return ExitPrinted, an unknown
 // argument is refused (or skipped) with ExitRefused, each before any display is opened;
 // otherwise runs the gauge with the scale asked for and returns its status. Read left to
 // right, the first of these that the arguments hold decides.
-int RunCommandLine(const std::vector<std::string>& args, const char* scaleEnvironment, TUnknownArguments unknown,
+int RunCommandLine(const std::vector<std::string>& args, const char* scaleEnvironment, TCommandLineOf system,
                    IConsole& console, const std::function<int(const TScaleRequest&)>& runGauge);
 
 }  // namespace plat

@@ -47,14 +47,16 @@ double ParseDpi(std::string_view text) {
   return i == text.size() ? whole + fraction : 0;
 }
 
+std::optional<std::string> ScaleOptionAt(const std::vector<std::string>& args, size_t& i) {
+  if (args[i] == "--scale") return i + 1 < args.size() ? args[++i] : std::string();
+  if (args[i].starts_with("--scale=")) return args[i].substr(8);
+  return std::nullopt;
+}
+
 TScaleRequest ParseScaleRequest(const std::vector<std::string>& args, const char* environment) {
   TScaleRequest request;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::optional<std::string> value;
-    if (args[i] == "--scale")
-      value = i + 1 < args.size() ? args[++i] : std::string();
-    else if (args[i].starts_with("--scale="))
-      value = args[i].substr(8);
+    const std::optional<std::string> value = ScaleOptionAt(args, i);
     if (!value) continue;
     if (const std::optional<int> scale = ParseScale(*value))
       request.Scale = *scale;

@@ -1,6 +1,7 @@
 // The whole scale at which the gauge is shown: from the display's resolution, or as asked.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,9 @@ struct TScaleRequest {
   int Scale = 0;
   std::vector<std::string> Refused;
 };
+// The value of the scale option at args[i], `--scale N` or `--scale=N` (empty where N is
+// missing), with i moved onto the option's last argument; nullopt where args[i] is another.
+std::optional<std::string> ScaleOptionAt(const std::vector<std::string>& args, size_t& i);
 TScaleRequest ParseScaleRequest(const std::vector<std::string>& args, const char* environment);
 // The refusals as the user is told of them, on standard error or in a message box: one line
 // each, "pulsegrid: " first; empty when nothing was refused.

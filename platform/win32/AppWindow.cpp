@@ -31,17 +31,12 @@ void TAppWindow::ForwardClose() {
 }
 
 LRESULT TAppWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  // The taskbar button's close takes the main form's close path.
+  if (IsCloseRequest(message, wParam)) {
+    ForwardClose();
+    return 0;
+  }
   switch (message) {
-    case WM_SYSCOMMAND:
-      // The taskbar button's close takes the main form's close path.
-      if ((wParam & 0xFFF0) == SC_CLOSE) {
-        ForwardClose();
-        return 0;
-      }
-      break;
-    case WM_CLOSE:
-      ForwardClose();
-      return 0;
     case WM_QUERYENDSESSION:
       // Nothing to ask the user: the place is saved when the session really ends.
       return TRUE;

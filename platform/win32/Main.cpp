@@ -39,6 +39,6 @@ int RunGauge(const plat::TScaleRequest& scale) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   TBoxConsole console;
   // The C runtime splits the command line for GUI programs too.
-  return plat::RunCommandLine({__argv + 1, __argv + __argc}, std::getenv("PULSEGRID_SCALE"), plat::uaIgnore, console,
+  return plat::RunCommandLine({__argv + 1, __argv + __argc}, std::getenv("PULSEGRID_SCALE"), plat::clWindows, console,
                               &RunGauge);
 }

@@ -194,6 +194,11 @@ void TWin32Window::PositionChanged(const WINDOWPOS& position) {
 LRESULT TWin32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // A window not yet handed over only gets the defaults.
   if (window != FHandle.Get()) return DefWindowProcW(window, message, wParam, lParam);
+  // The toolkit decides; the window is never destroyed behind its back.
+  if (IsCloseRequest(message, wParam)) {
+    RequestClose();
+    return 0;
+  }
   switch (message) {
     case WM_PAINT: {
       TPaintScope paint(window);
@@ -259,16 +264,6 @@ LRESULT TWin32Window::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
       }
       break;
     }
-    case WM_CLOSE:
-      // The toolkit decides; the window is never destroyed behind its back.
-      FEvents.CloseRequest();
-      return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_CLOSE) {
-        FEvents.CloseRequest();
-        return 0;
-      }
-      break;
     default:
       break;
   }

@@ -23,6 +23,12 @@ enum TWindowKind { wkApplication, wkForm, wkHint, wkMessages };
 HWND CreateHandlerWindow(IMessageHandler& handler, TWindowKind kind, DWORD exStyle, DWORD style,
                          const std::wstring& title, int left, int top, int width, int height, HWND parent);
 
+// A close asked of a window: WM_CLOSE, or the system menu's close (the taskbar button's, Alt+F4).
+// The main form's close path handles both; a window never closes behind its back.
+inline bool IsCloseRequest(UINT message, WPARAM wParam) {
+  return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+}
+
 // An exception cannot cross the system's frames between DispatchMessage and our handlers, so it
 // waits here until the loop is back in our own code.
 void RethrowPendingError();

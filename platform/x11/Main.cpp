@@ -30,6 +30,6 @@ int RunGauge(const plat::TScaleRequest& scale) {
 
 int main(int argc, char** argv) {
   TStdConsole console;
-  return plat::RunCommandLine({argv + 1, argv + argc}, std::getenv("PULSEGRID_SCALE"), plat::uaRefuse, console,
+  return plat::RunCommandLine({argv + 1, argv + argc}, std::getenv("PULSEGRID_SCALE"), plat::clLinux, console,
                               &RunGauge);
 }

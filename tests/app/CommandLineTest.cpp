@@ -14,9 +14,9 @@ struct TOutcome : plat::IConsole {
   int WindowWidth = 0;  // 0: no window was shown
 };
 
-TOutcome RunWith(const std::vector<std::string>& args, const char* environment, plat::TUnknownArguments unknown) {
+TOutcome RunWith(const std::vector<std::string>& args, const char* environment, plat::TCommandLineOf system) {
   TOutcome outcome;
-  outcome.Status = plat::RunCommandLine(args, environment, unknown, outcome, [&](const plat::TScaleRequest& scale) {
+  outcome.Status = plat::RunCommandLine(args, environment, system, outcome, [&](const plat::TScaleRequest& scale) {
     TProgramRun run;
     run.Platform.SetChosenScale(scale.Scale);
     return run.Run([&] {
@@ -28,44 +28,51 @@ TOutcome RunWith(const std::vector<std::string>& args, const char* environment, 
 }
 
 TEST(CommandLine, PrintsRefusesOrRunsTheGauge) {
-  const std::string usage = plat::UsageText();
+  const std::string usage = plat::UsageText(plat::clLinux);
+  const std::string windowsUsage = plat::UsageText(plat::clWindows);
   const std::string version = "pulsegrid 2.0.0.56\n";
   const std::string unknownBogus = "pulsegrid: unknown argument \"--bogus\"; pulsegrid --help lists the options\n";
   const struct {
     std::vector<std::string> Args;
     const char* Environment;
-    plat::TUnknownArguments Unknown;
+    plat::TCommandLineOf System;
     std::string Out, Err;
     int Status, WindowWidth;
   } cases[] = {
       // Linux
-      {{}, nullptr, plat::uaRefuse, "", "", 0, 274},
-      {{"--help"}, nullptr, plat::uaRefuse, usage, "", 0, 0},
-      {{"--version"}, nullptr, plat::uaRefuse, version, "", 0, 0},
-      {{"--help", "--version"}, nullptr, plat::uaRefuse, usage, "", 0, 0},
-      {{"--version", "--bogus"}, nullptr, plat::uaRefuse, version, "", 0, 0},
-      {{"--scale", "2", "--help"}, "9", plat::uaRefuse, usage, "", 0, 0},
-      {{"--bogus"}, nullptr, plat::uaRefuse, "", unknownBogus, 2, 0},
-      {{"--bogus", "--help"}, nullptr, plat::uaRefuse, "", unknownBogus, 2, 0},
-      {{"--scale=2", "--bogus"}, nullptr, plat::uaRefuse, "", unknownBogus, 2, 0},
-      {{"-h"}, nullptr, plat::uaRefuse, "", "pulsegrid: unknown argument \"-h\"; pulsegrid --help lists the options\n", 2, 0},
-      {{""}, nullptr, plat::uaRefuse, "", "pulsegrid: unknown argument \"\"; pulsegrid --help lists the options\n", 2, 0},
-      {{"--scale", "2"}, nullptr, plat::uaRefuse, "", "", 0, 548},
-      {{"--scale=3"}, nullptr, plat::uaRefuse, "", "", 0, 822},
-      {{}, "2", plat::uaRefuse, "", "", 0, 548},
+      {{}, nullptr, plat::clLinux, "", "", 0, 274},
+      {{"--help"}, nullptr, plat::clLinux, usage, "", 0, 0},
+      {{"--version"}, nullptr, plat::clLinux, version, "", 0, 0},
+      {{"--help", "--version"}, nullptr, plat::clLinux, usage, "", 0, 0},
+      {{"--version", "--bogus"}, nullptr, plat::clLinux, version, "", 0, 0},
+      {{"--scale", "2", "--help"}, "9", plat::clLinux, usage, "", 0, 0},
+      {{"--bogus"}, nullptr, plat::clLinux, "", unknownBogus, 2, 0},
+      {{"--bogus", "--help"}, nullptr, plat::clLinux, "", unknownBogus, 2, 0},
+      {{"--scale=2", "--bogus"}, nullptr, plat::clLinux, "", unknownBogus, 2, 0},
+      {{"-h"}, nullptr, plat::clLinux, usage, "", 0, 0},
+      {{"-V"}, nullptr, plat::clLinux, version, "", 0, 0},
+      {{"--scale", "2", "-V"}, nullptr, plat::clLinux, version, "", 0, 0},
+      {{"-v"}, nullptr, plat::clLinux, "", "pulsegrid: unknown argument \"-v\"; pulsegrid --help lists the options\n", 2, 0},
+      {{"-help"}, nullptr, plat::clLinux, "", "pulsegrid: unknown argument \"-help\"; pulsegrid --help lists the options\n", 2, 0},
+      {{""}, nullptr, plat::clLinux, "", "pulsegrid: unknown argument \"\"; pulsegrid --help lists the options\n", 2, 0},
+      {{"--scale", "2"}, nullptr, plat::clLinux, "", "", 0, 548},
+      {{"--scale=3"}, nullptr, plat::clLinux, "", "", 0, 822},
+      {{}, "2", plat::clLinux, "", "", 0, 548},
       // The value after --scale is the scale's, even when it looks like an option.
-      {{"--scale", "--help"}, nullptr, plat::uaRefuse, "",
+      {{"--scale", "--help"}, nullptr, plat::clLinux, "",
        "pulsegrid: --scale \"--help\" refused: a scale is a whole number from 1 to 8\n", 0, 274},
       // Windows: an unknown argument is passed over, the rest is the same.
-      {{"--bogus"}, nullptr, plat::uaIgnore, "", "", 0, 274},
-      {{"--bogus", "--scale", "2", "/x"}, nullptr, plat::uaIgnore, "", "", 0, 548},
-      {{"--bogus", "--help"}, nullptr, plat::uaIgnore, usage, "", 0, 0},
-      {{"--version"}, nullptr, plat::uaIgnore, version, "", 0, 0},
+      {{"--bogus"}, nullptr, plat::clWindows, "", "", 0, 274},
+      {{"--bogus", "--scale", "2", "/x"}, nullptr, plat::clWindows, "", "", 0, 548},
+      {{"--bogus", "--help"}, nullptr, plat::clWindows, windowsUsage, "", 0, 0},
+      {{"-h"}, nullptr, plat::clWindows, windowsUsage, "", 0, 0},
+      {{"--version"}, nullptr, plat::clWindows, version, "", 0, 0},
+      {{"-V"}, nullptr, plat::clWindows, version, "", 0, 0},
   };
   for (const auto& c : cases) {
-    std::string what = c.Unknown == plat::uaRefuse ? "refuse:" : "ignore:";
+    std::string what = c.System == plat::clLinux ? "Linux:" : "Windows:";
     for (const std::string& arg : c.Args) what += " [" + arg + "]";
-    const TOutcome outcome = RunWith(c.Args, c.Environment, c.Unknown);
+    const TOutcome outcome = RunWith(c.Args, c.Environment, c.System);
     EXPECT_EQ(outcome.Out, c.Out) << what;
     EXPECT_EQ(outcome.Err, c.Err) << what;
     EXPECT_EQ(outcome.Status, c.Status) << what;
@@ -73,12 +80,25 @@ TEST(CommandLine, PrintsRefusesOrRunsTheGauge) {
   }
 }
 
-TEST(CommandLine, TheUsageNamesEveryOptionAndTheSettings) {
-  const std::string usage = plat::UsageText();
-  for (const char* part : {"--scale N", "PULSEGRID_SCALE", "--help", "--version", "pulsegrid/registry.reg",
-                           "HKEY_CURRENT_USER\\Software\\tarnwick\\vessk"})
-    EXPECT_NE(usage.find(part), std::string::npos) << part;
-  EXPECT_EQ(usage.back(), '\n');
+// Each system's usage names its own settings, not the other's. The Windows one is read in a
+// message box's proportional font, where only line breaks line anything up.
+TEST(CommandLine, TheUsageNamesEveryOptionAndThatSystemsSettings) {
+  const struct {
+    plat::TCommandLineOf System;
+    const char* Settings;
+    const char* OthersSettings;
+  } cases[] = {{plat::clLinux, "~/.config/pulsegrid/registry.reg", "HKEY_CURRENT_USER"},
+               {plat::clWindows, "HKEY_CURRENT_USER\\Software\\tarnwick\\vessk", "registry.reg"}};
+  for (const auto& c : cases) {
+    const std::string usage = plat::UsageText(c.System);
+    for (const char* part : {"--scale N", "PULSEGRID_SCALE", "-h, --help", "-V, --version", c.Settings})
+      EXPECT_NE(usage.find(part), std::string::npos) << c.Settings << ": " << part;
+    EXPECT_EQ(usage.find(c.OthersSettings), std::string::npos) << c.Settings;
+    EXPECT_EQ(usage.back(), '\n');
+  }
+  const std::string box = plat::UsageText(plat::clWindows);
+  EXPECT_EQ(box.find("  "), std::string::npos) << box;
+  EXPECT_EQ(box.find("\n "), std::string::npos) << box;
 }
 
 }  // namespace

@@ -555,11 +555,12 @@ for arg in --help --version; do
     forget "$program"
   done
   case $arg in
-    --help) [[ "$box" == "Usage: pulsegrid [--scale N]"*"--version"*"HKEY_CURRENT_USER\Software\tarnwick\vessk"* ]] ;;
-    --version) [[ "$box" == "pulsegrid $version" ]] ;;
+    # The Windows settings, not the Linux file.
+    --help) [[ "$box" == "Usage: pulsegrid [--scale N]"*"--version"*"HKEY_CURRENT_USER\Software\tarnwick\vessk"* &&
+               "$box" != *registry.reg* ]] ;;
+    # The same text as the Linux program prints.
+    --version) [[ "$box" == "pulsegrid $version" && ( -z "$x11" || "$box" == "$("$x11" "$arg")" ) ]] ;;
   esac || fail "$arg: the message box says: $box"
-  # The same text as the Linux program prints.
-  [[ -z "$x11" || "$box" == "$("$x11" "$arg")" ]] || fail "$arg: the box says: $box"$'\n'"Linux prints: $("$x11" "$arg")"
   # Ending by itself once the box is answered, it opened no gauge: a gauge runs until closed.
   wait_exit "$program" 30 || fail "$arg: the program did not end within 30 s of the box's OK"
   forget "$program"

@@ -41,6 +41,8 @@ refusal='pulsegrid: unknown argument "--bogus"; pulsegrid --help lists the optio
 cases=(
   "--help|0|$usage_line|"
   "--version|0|pulsegrid $version|"
+  "-h|0|$usage_line|"
+  "-V|0|pulsegrid $version|"
   "--bogus|2||$refusal"
 )
 for display in "$DISPLAY" ""; do
