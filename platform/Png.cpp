@@ -7,40 +7,33 @@
 
 namespace plat {
 
+// libpng's simplified API reports a failure by its return value: its own long jump stays
+// inside the library, never across our frames.
 std::vector<uint8_t> EncodePng(const TPixelBuffer& pixels, const std::function<bool(int x, int y)>& opaque) {
   if (pixels.Width <= 0 || pixels.Height <= 0) return {};
-  std::vector<uint8_t> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return {};
-  png_infop info = png_create_info_struct(png);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return {};
-  }
-  png_set_write_fn(
-      png, &out,
-      [](png_structp p, png_bytep data, png_size_t length) {
-        auto* sink = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(p));
-        sink->insert(sink->end(), data, data + length);
-      },
-      nullptr);
-  png_set_IHDR(png, info, pixels.Width, pixels.Height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(pixels.Width) * 4);
-  for (int y = 0; y < pixels.Height; ++y) {
-    for (int x = 0; x < pixels.Width; ++x) {
+  std::vector<png_byte> rgba(static_cast<size_t>(pixels.Width) * pixels.Height * 4);
+  png_byte* o = rgba.data();
+  for (int y = 0; y < pixels.Height; ++y)
+    for (int x = 0; x < pixels.Width; ++x, o += 4) {
       const uint32_t p = pixels.At(x, y);
-      png_byte* o = &row[static_cast<size_t>(x) * 4];
       o[0] = static_cast<png_byte>(p >> 16);
       o[1] = static_cast<png_byte>(p >> 8);
       o[2] = static_cast<png_byte>(p);
       o[3] = !opaque || opaque(x, y) ? 0xFF : 0x00;
     }
-    png_write_row(png, row.data());
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(pixels.Width);
+  image.height = static_cast<png_uint_32>(pixels.Height);
+  image.format = PNG_FORMAT_RGBA;
+  // Room for the largest file these pixels can make, so that they are compressed once.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+  std::vector<uint8_t> out(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return {};
   }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  out.resize(size);
   return out;
 }
 
