@@ -10,7 +10,8 @@ namespace plat::posix {
 std::unique_ptr<IThread> StartThread(std::function<void()> body);
 std::unique_ptr<IEvent> NewEvent(bool manualReset, bool initialState);
 
-// The nice value a priority maps to; tpIdle uses SCHED_IDLE instead and maps to 0.
+// How far a priority moves a thread from the process's own nice value; tpIdle uses SCHED_IDLE
+// instead and maps to 0.
 int NiceOf(TThreadPriority priority);
 
 }  // namespace plat::posix
