@@ -3,10 +3,15 @@
 #include <cstdint>
 #include <exception>
 
+#include "Consts.h"
 #include "Registry.h"
+#include "SysUtils.h"
 #include "Unit1.h"
 
+using toolkit::ERegistryException;
+using toolkit::Format;
 using toolkit::Screen;
+using toolkit::SRegSetDataFailed;
 using toolkit::TRegistry;
 
 namespace {
@@ -65,9 +70,11 @@ void TForm1::MoveOntoMonitor(const plat::TRect& monitor) {
   SetTop(std::max(monitor.Top, std::min(Top(), monitor.Bottom - height)));
 }
 
+// A key that can be neither opened nor created loses the place as surely as a value that
+// cannot be written, and is reported as that would be.
 void TForm1::SavePosition() {
   TRegistry registry;
-  if (!registry.OpenKey(PositionKey, true)) return;
+  if (!registry.OpenKey(PositionKey, true)) throw ERegistryException(Format(SRegSetDataFailed, {"l"}));
   registry.WriteInteger("l", Left());
   registry.WriteInteger("t", Top());
   registry.CloseKey();

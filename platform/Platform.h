@@ -238,7 +238,11 @@ class IRegistryKey {
   // As RegQueryValueEx: false when missing or when the data is longer than `size`.
   // On success `type` and `size` are set and the data copied.
   virtual bool QueryValue(const std::string& name, uint32_t& type, uint8_t* data, uint32_t& size) = 0;
+  // Where SetValue only records the value (a store that writes a whole file), it is written
+  // here.
   virtual bool SetValue(const std::string& name, uint32_t type, const uint8_t* data, uint32_t size) = 0;
+  // The key's use ends: false when a value set on it could not be written after all.
+  virtual bool Close() { return true; }
 };
 
 class IRegistryStore {

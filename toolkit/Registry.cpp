@@ -16,14 +16,26 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
 
   auto opened = plat::Platform().Registry().OpenKey(path, canCreate);
   if (!opened) return false;
+  CloseKey();
   FCurrentKey = std::move(opened);
   FCurrentPath = std::move(path);
   return true;
 }
 
 void TRegistry::CloseKey() {
+  const bool written = !FCurrentKey || FCurrentKey->Close();
+  const std::string name = FFirstWritten.value_or("");
   FCurrentKey.reset();
   FCurrentPath.clear();
+  FFirstWritten.reset();
+  if (!written) throw ERegistryException(Format(SRegSetDataFailed, {name}));
+}
+
+void TRegistry::CloseQuietly() {
+  if (FCurrentKey) FCurrentKey->Close();
+  FCurrentKey.reset();
+  FCurrentPath.clear();
+  FFirstWritten.reset();
 }
 
 int32_t TRegistry::ReadInteger(const std::string& name) {
@@ -43,6 +55,7 @@ void TRegistry::WriteInteger(const std::string& name, int32_t value) {
                            static_cast<uint8_t>(u >> 24)};
   if (!FCurrentKey || !FCurrentKey->SetValue(name, REG_DWORD, data, sizeof data))
     throw ERegistryException(Format(SRegSetDataFailed, {name}));
+  if (!FFirstWritten) FFirstWritten = name;
 }
 
 }  // namespace toolkit

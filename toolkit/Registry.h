@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform.h"
@@ -39,7 +40,9 @@ inline constexpr HKEY HKEY_CURRENT_USER = 0x80000001u;
 class TRegistry {
  public:
   TRegistry() = default;
-  ~TRegistry() { CloseKey(); }
+  // Closing here has no one to report to: it happens after CloseKey, or while an error that
+  // is already on its way to the user ends the key's use early.
+  ~TRegistry() { CloseQuietly(); }
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
 
@@ -50,6 +53,8 @@ class TRegistry {
   // False, with the previous key still open, when the key does not exist (and may not be
   // created) or cannot be opened with full access.
   bool OpenKey(const std::string& key, bool canCreate);
+  // Throws ERegistryException, naming the first value written since the key was opened, when
+  // a store that writes at the close could not write it.
   void CloseKey();
   const std::string& CurrentPath() const { return FCurrentPath; }
 
@@ -59,8 +64,11 @@ class TRegistry {
   void WriteInteger(const std::string& name, int32_t value);
 
  private:
+  void CloseQuietly();
+
   std::unique_ptr<plat::IRegistryKey> FCurrentKey;
   std::string FCurrentPath;
+  std::optional<std::string> FFirstWritten;
 };
 
 }  // namespace toolkit

@@ -14,6 +14,7 @@
 
 #include "Platform.h"
 #include "PostQueue.h"
+#include "RegText.h"
 
 namespace plat::headless {
 
@@ -33,18 +34,12 @@ struct TMenuRecord {
 
 class THeadlessWindow;
 
-// Registry values as the system stores them: a type and raw bytes.
-struct TRegValue {
-  uint32_t Type = 0;
-  std::vector<uint8_t> Data;
-};
-
 class THeadlessRegistry : public plat::IRegistryStore {
  public:
   std::unique_ptr<plat::IRegistryKey> OpenKey(const std::string& path, bool create) override;
 
-  // key path -> value name -> value
-  std::map<std::string, std::map<std::string, TRegValue>> Keys;
+  // key path -> value name -> value, names compared as the system does, without case
+  plat::TRegKeys Keys;
   // Faults to inject.
   bool FailOpen = false;            // no key can be opened or created
   bool FailCreate = false;          // a missing key cannot be created

@@ -22,16 +22,21 @@ namespace {
 constexpr size_t MaxSettingsSize = size_t{1} << 20;
 
 // Missing file: no keys. Nothing when it exists but cannot be read. A file over the size limit
-// reads as damaged, without a key, and is not read beyond the limit.
+// reads as damaged, without a key, and is not read beyond the limit; so does anything but a
+// regular file, which is never waited on: opening a pipe would wait for a writer, reading it
+// for data, and a device may never end.
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
-  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  TFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (!fd.Valid()) {
     if (errno == ENOENT || errno == ENOTDIR) return std::string();
+    // A socket cannot be opened at all; it is as much not ours as a pipe.
+    struct stat st {};
+    if (errno == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return std::string();
     return std::nullopt;
   }
   struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) return std::nullopt;
-  if (st.st_size > static_cast<off_t>(MaxSettingsSize)) return std::string();
+  if (::fstat(fd.Get(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(MaxSettingsSize)) return std::string();
   std::string text;
   char buffer[4096];
   for (;;) {
@@ -42,7 +47,7 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
       return std::nullopt;
     }
     text.append(buffer, static_cast<size_t>(n));
-    // A file that grows while it is read, or a device that never ends.
+    // A file that grows while it is read.
     if (text.size() > MaxSettingsSize) return std::string();
   }
 }
@@ -121,18 +126,24 @@ class TTempFile {
 
 // Old contents or new, never a mixture: the new text is made durable under another name,
 // then swapped in, and the directory entry made durable too. The file keeps its permission
-// bits; one the user made read-only, or that is not a plain file, is left alone.
+// bits; one the user made read-only is left alone. What is not a regular file (a pipe, a
+// socket, a device) is replaced by one; where a link leads to such a thing, the link itself
+// is, so that a save never writes beside a device's node.
 bool ReplaceFile(const std::string& settingsPath, std::string_view text) {
-  const std::optional<std::string> followed = FollowLinks(settingsPath);
+  std::optional<std::string> followed = FollowLinks(settingsPath);
   if (!followed) return false;
+  struct stat old {};
+  bool exists = ::stat(followed->c_str(), &old) == 0;
+  if (exists && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+    followed = settingsPath;
+    exists = false;
+  }
   const std::string& path = *followed;
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash == 0) return false;
   const std::string dir = path.substr(0, slash);
   if (!MakeDirectories(dir)) return false;
 
-  struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
   // Root passes the permission bits by, so they are looked at as well as asked about.
   if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
     return false;
@@ -161,8 +172,12 @@ class TFileKey : public IRegistryKey {
   }
 
   bool SetValue(const std::string& name, uint32_t type, const uint8_t* data, uint32_t size) override {
-    return FStore.Store(FPath, name, TRegValue{type, std::vector<uint8_t>(data, data + size)});
+    if (!IsStorableName(name)) return false;
+    FStore.Set(FPath, name, TRegValue{type, std::vector<uint8_t>(data, data + size)});
+    return true;
   }
+
+  bool Close() override { return FStore.Save(); }
 
  private:
   TFileRegistryStore& FStore;
@@ -193,38 +208,57 @@ std::string TFileRegistryStore::DefaultPath() {
 
 std::unique_ptr<IRegistryKey> TFileRegistryStore::OpenKey(const std::string& path, bool create) {
   if (FPath.empty() || !IsStorableName(path)) return nullptr;
-  auto text = ReadSettingsFile(FPath);
-  if (!text) return nullptr;
-  FKeys = ParseRegText(*text);
-  if (!KeyExists(path)) {
-    if (!create) return nullptr;
-    FKeys[path];
+  // What was set and not yet written stays; otherwise the file is read as it is now, another
+  // program's changes included.
+  if (!FChanged && !ReadDocument()) {
+    FDocument = TRegDocument();
+    return nullptr;
   }
+  if (!KeyExists(path) && !create) return nullptr;
   return std::make_unique<TFileKey>(*this, path);
 }
 
+bool TFileRegistryStore::ReadDocument() {
+  const auto bytes = ReadSettingsFile(FPath);
+  if (!bytes) return false;
+  auto text = DecodeRegFile(*bytes, FEncoding);
+  if (!text) return false;
+  FDocument = TRegDocument(std::move(*text));
+  return true;
+}
+
 const TRegValue* TFileRegistryStore::Find(const std::string& key, const std::string& name) const {
-  const auto k = FKeys.find(key);
-  if (k == FKeys.end()) return nullptr;
+  const auto k = FDocument.Keys().find(key);
+  if (k == FDocument.Keys().end()) return nullptr;
   const auto v = k->second.find(name);
   return v == k->second.end() ? nullptr : &v->second;
 }
 
-bool TFileRegistryStore::Store(const std::string& key, const std::string& name, TRegValue value) {
-  if (!IsStorableName(name)) return false;
-  TRegKeys next = FKeys;
-  next[key][name] = std::move(value);
-  if (!ReplaceFile(FPath, WriteRegText(next))) return false;
-  FKeys = std::move(next);
-  return true;
+void TFileRegistryStore::Set(const std::string& key, const std::string& name, const TRegValue& value) {
+  if (!FChanged) FUnchanged = FDocument;
+  FDocument.Set(key, name, value);
+  FChanged = true;
+}
+
+bool TFileRegistryStore::Save() {
+  if (!FChanged) return true;
+  FChanged = false;
+  const bool saved = ReplaceFile(FPath, EncodeRegFile(FDocument.Text(), FEncoding));
+  // Tried once and reported: what the keys say is what the file still holds.
+  if (!saved) FDocument = std::move(FUnchanged);
+  FUnchanged = TRegDocument();
+  return saved;
 }
 
 // A key also exists as the parent of a stored one, as the registry's keys do.
 bool TFileRegistryStore::KeyExists(const std::string& path) const {
-  if (FKeys.contains(path)) return true;
+  const TRegKeys& keys = FDocument.Keys();
+  if (keys.contains(path)) return true;
   const std::string prefix = path + '\\';
-  const auto it = FKeys.lower_bound(prefix);
-  return it != FKeys.end() && it->first.starts_with(prefix);
+  const auto it = keys.lower_bound(prefix);
+  if (it == keys.end() || it->first.size() < prefix.size()) return false;
+  const std::string_view head = std::string_view(it->first).substr(0, prefix.size());
+  return !TNoCaseLess()(head, prefix) && !TNoCaseLess()(prefix, head);
 }
 
 }  // namespace plat::posix

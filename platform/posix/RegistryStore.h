@@ -7,10 +7,12 @@
 
 namespace plat::posix {
 
-// The current user's registry as one REGEDIT4 text file. Opening a key reads the file; every
-// value written rewrites the whole file through a temporary file and a rename, so that a crash
-// in the middle of a save leaves the previous file as it was. A symbolic link is written
-// through, at its target.
+// The current user's registry as one REGEDIT4 text file. Opening a key reads the file; the
+// values set on a key are written when it is closed, all in one new file renamed into place,
+// so that a crash in the middle of a save leaves the previous file as it was. Only the lines of
+// the values set change; the rest of the file stays as it was, in its encoding. A symbolic link
+// is written through, at its target. Only a regular file is read: anything else at the path (a
+// pipe, a socket, a device) is not one the program wrote, and is replaced at the next save.
 class TFileRegistryStore : public IRegistryStore {
  public:
   // $XDG_CONFIG_HOME/pulsegrid/registry.reg, ~/.config being the default base; empty when
@@ -25,13 +27,20 @@ class TFileRegistryStore : public IRegistryStore {
 
   // Used by the keys it hands out.
   const TRegValue* Find(const std::string& key, const std::string& name) const;
-  bool Store(const std::string& key, const std::string& name, TRegValue value);
+  void Set(const std::string& key, const std::string& name, const TRegValue& value);
+  // Writes what was set since the file was read; false when any step of that failed.
+  bool Save();
 
  private:
   bool KeyExists(const std::string& path) const;
+  // The file as it is now; false when it cannot be read.
+  bool ReadDocument();
 
   std::string FPath;
-  TRegKeys FKeys;  // as last read or written
+  TRegDocument FDocument;  // as last read or written, with what was set since
+  TRegDocument FUnchanged;  // while a save is pending: as it was before
+  TRegEncoding FEncoding = TRegEncoding::Bytes;
+  bool FChanged = false;
 };
 
 }  // namespace plat::posix

@@ -148,19 +148,33 @@ TEST(Position, ABadValueIsReportedAndTheBarsAreStillLaidOut) {
   }
 }
 
-TEST(Position, AKeyThatCannotBeOpenedIsSilentAtStartAndAtClose) {
-  TProgramRun run;
-  run.Platform.Store().SetDword(Key, "l", 1);
-  run.Platform.Store().SetDword(Key, "t", 2);
-  run.Platform.Store().FailOpen = true;
-  const int code = run.Run([&] {
-    EXPECT_EQ(Form1->Left(), 512);
-    run.Platform.RequestClose();
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_TRUE(run.Platform.MessageBoxes().empty());
-  run.Platform.Store().FailOpen = false;
-  EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 1);
+// Silent at start, where the default place is the answer; at the close the place is lost,
+// and that is said as a failed write is, whichever step failed.
+TEST(Position, AKeyThatCannotBeOpenedIsSilentAtStartAndReportedAtClose) {
+  struct TCase {
+    const char* What;
+    bool FailOpen, FailCreate, KeyThere;
+  };
+  for (const TCase& c : {TCase{"no key opens", true, false, true}, TCase{"no key can be made", false, true, false}}) {
+    SCOPED_TRACE(c.What);
+    TProgramRun run;
+    if (c.KeyThere) {
+      run.Platform.Store().SetDword(Key, "l", 1);
+      run.Platform.Store().SetDword(Key, "t", 2);
+    }
+    run.Platform.Store().FailOpen = c.FailOpen;
+    run.Platform.Store().FailCreate = c.FailCreate;
+    const int code = run.Run([&] {
+      EXPECT_EQ(Form1->Left(), 512);
+      EXPECT_TRUE(run.Platform.MessageBoxes().empty());
+      run.Platform.RequestClose();
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(run.Platform.Quitting());
+    EXPECT_EQ(BoxTexts(run.Platform), std::vector<std::string>{"'l' の設定に失敗しました."});
+    run.Platform.Store().FailOpen = false;
+    EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), c.KeyThere ? std::optional(1) : std::nullopt);
+  }
 }
 
 TEST(Position, AWriteFailureIsReportedAndTheProgramStillEnds) {

@@ -212,7 +212,7 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
   if (ran == 0) GTEST_SKIP() << "root here, who may neither mount nor become an unprivileged user";
 }
 
-TEST_F(ProgramOnFileStore, ACutOffOrOversizedFileGivesWhatItHoldsAndTheCloseWritesItWhole) {
+TEST_F(ProgramOnFileStore, ACutOffOrOversizedFileGivesWhatItHoldsAndTheCloseKeepsTheRest) {
   const std::string head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n";
   const std::string l = "\"l\"=dword:00000064\n", t = "\"t\"=dword:00000032\n";
   const std::string tail = "\n[HKEY_CURRENT_USER\\Software\\zz]\n\"n\"=dword:00000010\n\n";
@@ -239,8 +239,13 @@ TEST_F(ProgramOnFileStore, ACutOffOrOversizedFileGivesWhatItHoldsAndTheCloseWrit
     EXPECT_EQ(s.Boxes, c.Boxes) << c.What;
     EXPECT_EQ(s.Code, 0) << c.What;
     EXPECT_EQ(SavedPlace(file), (plat::TPoint{c.OpensAt.X + 10, c.OpensAt.Y + 10})) << c.What;
+    // The file this program did not write is replaced; otherwise what it held beyond the
+    // place stays, the cut line included, where it reads as no value.
     const std::string saved = ReadFile(file);
-    EXPECT_EQ(plat::WriteRegText(plat::ParseRegText(saved)), saved) << c.What;
+    if (c.Text.size() > (size_t{1} << 20))
+      EXPECT_EQ(plat::WriteRegText(plat::ParseRegText(saved)), saved) << c.What;
+    else
+      EXPECT_NE(saved.find(c.Text.substr(c.Text.rfind('\n') + 1)), std::string::npos) << c.What;
   }
 }
 

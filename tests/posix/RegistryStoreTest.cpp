@@ -5,10 +5,14 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/statvfs.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +20,7 @@
 
 #include "Faults.h"
 #include "FileText.h"
+#include "Watchdog.h"
 #include "posix/RegistryStore.h"
 
 namespace plat::posix {
@@ -51,6 +56,15 @@ bool SetDword(IRegistryKey& key, const std::string& name, int32_t value) {
   const uint8_t data[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
                            static_cast<uint8_t>(u >> 24)};
   return key.SetValue(name, RegDword, data, 4);
+}
+
+// Sets the values and closes the key, which writes them: whether all of that succeeded.
+bool SaveDwords(IRegistryStore& store, std::initializer_list<std::pair<const char*, int32_t>> values) {
+  auto key = store.OpenKey(Key, true);
+  if (!key) return false;
+  for (const auto& [name, value] : values)
+    if (!SetDword(*key, name, value)) return false;
+  return key->Close();
 }
 
 std::optional<int32_t> Dword(IRegistryKey& key, const std::string& name) {
@@ -89,17 +103,17 @@ class FileRegistryTest : public ::testing::Test {
   // "l" = 5 and "t" = 7, saved the ordinary way; returns the file's text.
   std::string SaveFirst() {
     TFileRegistryStore store;
-    auto key = store.OpenKey(Key, true);
-    EXPECT_TRUE(key && SetDword(*key, "l", 5) && SetDword(*key, "t", 7));
+    EXPECT_TRUE(SaveDwords(store, {{"l", 5}, {"t", 7}}));
     return ReadFile(File);
   }
 
-  // A fresh store's attempt to change "l" from 5 to 6: true when it failed and the key still
-  // reports what the file holds.
+  // A fresh store's attempt to change "l" from 5 to 6: true when it failed and the store
+  // still reports what the file holds.
   bool SaveFailsKeepingOld() const {
     TFileRegistryStore store(File.string());
-    auto key = store.OpenKey(Key, true);
-    return key && !SetDword(*key, "l", 6) && Dword(*key, "l") == 5 && Dword(*key, "t") == 7;
+    if (SaveDwords(store, {{"l", 6}})) return false;
+    auto key = store.OpenKey(Key, false);
+    return key && Dword(*key, "l") == 5 && Dword(*key, "t") == 7;
   }
 
   void ExpectUntouched(const std::string& before, const char* what) const {
@@ -123,6 +137,9 @@ TEST_F(FileRegistryTest, FirstSaveCreatesTheFileAndAReloadReadsItBack) {
   ASSERT_NE(key, nullptr);
   ASSERT_TRUE(SetDword(*key, "l", 184));
   ASSERT_TRUE(SetDword(*key, "t", -20));
+  // Written once, both values together, when the key is closed.
+  EXPECT_FALSE(fs::exists(Config));
+  ASSERT_TRUE(key->Close());
   EXPECT_EQ(ReadFile(File),
             "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:000000b8\n"
             "\"t\"=dword:ffffffec\n\n");
@@ -161,11 +178,9 @@ TEST_F(FileRegistryTest, SavingKeepsEverythingElseInTheFile) {
       "[HKEY_CURRENT_USER\\Software\\other]\n\"blob\"=hex:01,02\n\"name\"=\"value\"\n\n";
   WriteFile(File, "REGEDIT4\n\n" + other + "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=\"bad\"\n");
   TFileRegistryStore store;
-  auto key = store.OpenKey(Key, true);
-  ASSERT_NE(key, nullptr);
-  ASSERT_TRUE(SetDword(*key, "l", 1));
-  EXPECT_EQ(ReadFile(File), "REGEDIT4\n\n" + other +
-                                "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000001\n\n");
+  ASSERT_TRUE(SaveDwords(store, {{"l", 1}}));
+  EXPECT_EQ(ReadFile(File),
+            "REGEDIT4\n\n" + other + "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000001\n");
 }
 
 TEST_F(FileRegistryTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
@@ -203,7 +218,7 @@ TEST_F(FileRegistryTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
 
   {
     TFileRegistryStore first;
-    ASSERT_TRUE(SetDword(*first.OpenKey(Key, true), "l", 5));
+    ASSERT_TRUE(SaveDwords(first, {{"l", 5}}));
   }
   const std::string before = ReadFile(File);
   for (const auto& c : cases) {
@@ -211,7 +226,7 @@ TEST_F(FileRegistryTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     auto key = store.OpenKey(Key, true);
     ASSERT_NE(key, nullptr) << c.What;
     c.Break();
-    const bool saved = SetDword(*key, "l", 6);
+    const bool saved = SetDword(*key, "l", 6) && key->Close();
     c.Mend();
     EXPECT_FALSE(saved) << c.What;
     EXPECT_EQ(ReadFile(File), before) << c.What;
@@ -248,7 +263,7 @@ TEST_F(FileRegistryTest, AReadOnlyDirectoryKeepsTheOldFile) {
 
   // Writable again: the next save goes through.
   TFileRegistryStore store;
-  ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "l", 6));
+  ASSERT_TRUE(SaveDwords(store, {{"l", 6}}));
   EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "l"), 6);
 }
 
@@ -268,7 +283,7 @@ TEST_F(FileRegistryTest, AFullDiskKeepsTheOldFile) {
   // Room again: the next save goes through.
   fs::remove(Config / "filler");
   TFileRegistryStore store;
-  ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "l", 6));
+  ASSERT_TRUE(SaveDwords(store, {{"l", 6}}));
   EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "l"), 6);
 }
 
@@ -305,13 +320,16 @@ TEST_F(FileRegistryTest, AFileCutOffAnywhereYieldsOnlyWholeValues) {
     }
   }
 
-  // Cut inside "t": the save keeps what was whole and writes a whole file.
+  // Cut inside "t": the save writes "t" after the last whole value and leaves the cut line as
+  // it was, where it is no value.
   WriteFile(File, full.substr(0, tEnd - 3));
   TFileRegistryStore store;
-  ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "t", 9));
+  ASSERT_TRUE(SaveDwords(store, {{"t", 9}}));
   EXPECT_EQ(ReadFile(File),
             "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\aa]\n\"s\"=\"text\"\n\n"
-            "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:000000b8\n\"t\"=dword:00000009\n\n");
+            "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:000000b8\n\"t\"=dword:00000009\n"
+            "\"t\"=dword:fffff");
+  EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "t"), 9);
 }
 
 // A settings file kept elsewhere (a dotfiles folder) and linked into place stays a link; its
@@ -345,6 +363,7 @@ TEST_F(FileRegistryTest, ASymbolicLinkIsWrittenThroughAtItsTarget) {
     ASSERT_NE(key, nullptr) << c.What;
     ASSERT_TRUE(SetDword(*key, "l", 6)) << c.What;
     ASSERT_TRUE(SetDword(*key, "t", 7)) << c.What;
+    ASSERT_TRUE(key->Close()) << c.What;
 
     EXPECT_TRUE(fs::is_symlink(File)) << c.What;
     EXPECT_EQ(fs::read_symlink(File), c.Link) << c.What;
@@ -373,7 +392,7 @@ TEST_F(FileRegistryTest, ASavedFileKeepsItsPermissionBits) {
     SaveFirst();
     fs::permissions(File, mode);
     TFileRegistryStore store;
-    ASSERT_TRUE(SetDword(*store.OpenKey(Key, true), "l", 6));
+    ASSERT_TRUE(SaveDwords(store, {{"l", 6}}));
     EXPECT_EQ(fs::status(File).permissions(), mode) << std::oct << static_cast<int>(mode);
     EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "l"), 6);
   }
@@ -416,7 +435,7 @@ TEST_F(FileRegistryTest, AFileOverOneMebibyteReadsAsDamagedAndASaveReplacesIt) {
   auto key = store.OpenKey(Key, true);
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(Dword(*key, "l"), std::nullopt);
-  ASSERT_TRUE(SetDword(*key, "l", 6));
+  ASSERT_TRUE(SetDword(*key, "l", 6) && key->Close());
   EXPECT_EQ(ReadFile(File), "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000006\n\n");
   EXPECT_EQ(fs::status(File).permissions(), fs::perms(0644));
 }
@@ -428,9 +447,114 @@ TEST_F(FileRegistryTest, ASettingsDirectoryUnderAFileCannotBeWritten) {
   EXPECT_EQ(store.OpenKey(Key, false), nullptr);
   auto key = store.OpenKey(Key, true);
   ASSERT_NE(key, nullptr);
-  EXPECT_FALSE(SetDword(*key, "l", 1));
+  EXPECT_FALSE(SetDword(*key, "l", 1) && key->Close());
   EXPECT_EQ(ReadFile(FRoot / "plain"), "not a directory");
   EXPECT_EQ(std::distance(fs::directory_iterator(FRoot), fs::directory_iterator()), 1);
+}
+
+// A pipe, a socket or a link to a device at the settings path is not a file this program
+// wrote: nothing is waited on, no key is found, and the save puts a regular file there (in
+// place of the link, so that nothing is ever written beside a device's node).
+TEST_F(FileRegistryTest, WhatIsNotARegularFileIsNeverWaitedOnAndIsReplacedAtTheSave) {
+  TWatchdog watchdog(std::chrono::seconds(60));
+  struct TCase {
+    const char* What;
+    std::function<bool()> Make;
+  };
+  const std::vector<TCase> cases = {
+      {"named pipe", [&] { return ::mkfifo(File.c_str(), 0600) == 0; }},
+      {"socket",
+       [&] {
+         static int fd = -1;
+         if (fd >= 0) ::close(fd);
+         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         if (File.string().size() >= sizeof address.sun_path) return false;
+         std::strcpy(address.sun_path, File.c_str());
+         return ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 1) == 0;
+       }},
+      {"link to a device", [&] { return ::symlink("/dev/zero", File.c_str()) == 0; }},
+  };
+  int cycle = 0;
+  for (const auto& c : cases) {
+    watchdog.Progress(cycle++);
+    fs::remove_all(Dir);
+    fs::create_directories(Dir);
+    ASSERT_TRUE(c.Make()) << c.What;
+    TFileRegistryStore store;
+    EXPECT_EQ(store.OpenKey(Key, false), nullptr) << c.What;
+    ASSERT_TRUE(SaveDwords(store, {{"l", 3}, {"t", 4}})) << c.What;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File))) << c.What;
+    EXPECT_EQ(ReadFile(File),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000003\n"
+              "\"t\"=dword:00000004\n\n")
+        << c.What;
+    EXPECT_TRUE(StrayFiles().empty()) << c.What;
+  }
+  EXPECT_TRUE(fs::is_character_file("/dev/zero"));
+}
+
+// What a person or another program put in the file stays, byte for byte and in its place:
+// comments, other keys, other roots, line ends, the letters of names, and a file the system's
+// registry editor wrote in UTF-16. Only the lines of the two values change, or are added.
+TEST_F(FileRegistryTest, ASaveChangesOnlyTheLinesOfItsOwnValues) {
+  const std::string crlf =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "; the gauge on the left monitor\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\tarnwick\\vessk]\r\n\"l\"=dword:00000001\r\n\r\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Tarnwick\\Vessk]\r\n"
+      "\"L\"=dword:00000010\r\n"
+      "; keep t below\r\n"
+      "\"other\"=\"kept \\\"as\\\" is\"\r\n"
+      "\r\n[-HKEY_CURRENT_USER\\Software\\gone]\r\n";
+  const std::string crlfSaved =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "; the gauge on the left monitor\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\tarnwick\\vessk]\r\n\"l\"=dword:00000001\r\n\r\n"
+      "[HKEY_CURRENT_USER\\SOFTWARE\\Tarnwick\\Vessk]\r\n"
+      "\"L\"=dword:00000006\r\n"
+      "; keep t below\r\n"
+      "\"other\"=\"kept \\\"as\\\" is\"\r\n"
+      "\"t\"=dword:00000007\r\n"
+      "\r\n[-HKEY_CURRENT_USER\\Software\\gone]\r\n";
+  const auto utf16 = [](const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (char ch : text) {
+      out += ch;
+      out += '\0';
+    }
+    return out;
+  };
+  // "; " U+30C6 and U+1F332 (a surrogate pair): characters beyond ASCII come back as they were.
+  const std::string utf16Comment = std::string("\xFF\xFE", 2) + std::string("; \0\xC6\x30\x3C\xD8\x32\xDF\r\0\n\0", 14);
+  const std::string otherKey = "[HKEY_CURRENT_USER\\Software\\other]\n\"x\"=hex:01,\\\n  02\n";
+  struct TCase {
+    const char* What;
+    std::string Before, After;
+  };
+  const std::vector<TCase> cases = {
+      {"a hand-edited file", crlf, crlfSaved},
+      {"UTF-16, as the registry editor writes it", utf16(crlf), utf16(crlfSaved)},
+      {"UTF-16 beyond ASCII", utf16Comment + utf16(crlf).substr(2),
+       utf16Comment + utf16(crlfSaved).substr(2)},
+      {"no key of ours yet, no line end at the end", otherKey + "\"y\"=hex:01,02",
+       otherKey + "\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000006\n"
+                  "\"t\"=dword:00000007\n\n\"y\"=hex:01,02"},
+  };
+  fs::create_directories(Dir);
+  for (const auto& c : cases) {
+    WriteFile(File, c.Before);
+    TFileRegistryStore store;
+    auto key = store.OpenKey(Key, false);
+    ASSERT_EQ(key != nullptr, c.Before.find("Vessk") != std::string::npos ||
+                                  c.Before.find(std::string("V\0e\0s\0s\0k", 9)) != std::string::npos)
+        << c.What;
+    if (key) EXPECT_EQ(Dword(*key, "l"), 16) << c.What;
+    ASSERT_TRUE(SaveDwords(store, {{"l", 6}, {"t", 7}})) << c.What;
+    EXPECT_EQ(ReadFile(File), c.After) << c.What;
+    EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "t"), 7) << c.What;
+  }
 }
 
 TEST_F(FileRegistryTest, AnUnreadableFileOpensNoKey) {
@@ -444,9 +568,7 @@ TEST_F(FileRegistryTest, AnUnreadableFileOpensNoKey) {
 TEST_F(FileRegistryTest, ALeftoverTemporaryFileDoesNotDisturbReading) {
   {
     TFileRegistryStore first;
-    auto key = first.OpenKey(Key, true);
-    ASSERT_TRUE(SetDword(*key, "l", 100));
-    ASSERT_TRUE(SetDword(*key, "t", 200));
+    ASSERT_TRUE(SaveDwords(first, {{"l", 100}, {"t", 200}}));
   }
   // What a crash between writing the temporary file and renaming it leaves behind.
   WriteFile(Dir / "registry.reg.Xy12Ab", "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dwo");
@@ -456,7 +578,7 @@ TEST_F(FileRegistryTest, ALeftoverTemporaryFileDoesNotDisturbReading) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(Dword(*key, "l"), 100);
   EXPECT_EQ(Dword(*key, "t"), 200);
-  ASSERT_TRUE(SetDword(*key, "t", 201));
+  ASSERT_TRUE(SetDword(*key, "t", 201) && key->Close());
   EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "t"), 201);
 }
 

@@ -157,6 +157,38 @@ TEST(RegText, SurvivesArbitraryBytes) {
   EXPECT_EQ(ParseRegText(WriteRegText(keys)), keys);
 }
 
+// A file in UTF-16 is read as text and written back to the same bytes, even where its units
+// are not valid UTF-16 (a lone surrogate); one of an odd length is not text at all.
+TEST(RegText, UTF16FilesComeBackAsTheyWere) {
+  const std::string units[] = {
+      std::string("\xFF\xFE" "R\0" "\x3C\xD8" "\x32\xDF" "\x00\xD8" "x\0" "\x00\xDC", 14),
+      std::string("\xFE\xFF" "\0R" "\xD8\x3C" "\xDF\x32" "\xDC\x00", 10),
+  };
+  for (const std::string& bytes : units) {
+    TRegEncoding encoding = TRegEncoding::Bytes;
+    const auto text = DecodeRegFile(bytes, encoding);
+    ASSERT_TRUE(text);
+    EXPECT_NE(encoding, TRegEncoding::Bytes);
+    EXPECT_TRUE(text->starts_with("R\xF0\x9F\x8C\xB2"));
+    EXPECT_EQ(EncodeRegFile(*text, encoding), bytes);
+  }
+  TRegEncoding encoding = TRegEncoding::Bytes;
+  EXPECT_FALSE(DecodeRegFile(std::string("\xFF\xFER\0x", 5), encoding));
+  EXPECT_EQ(DecodeRegFile("REGEDIT4\n\xE3\x83", encoding), "REGEDIT4\n\xE3\x83");
+  EXPECT_EQ(encoding, TRegEncoding::Bytes);
+}
+
+TEST(RegText, KeysAndNamesAreOneWhateverTheirLetters) {
+  const TRegKeys keys = ParseRegText(
+      "[hkey_current_user\\SOFTWARE\\Tarnwick\\VESSK]\n\"L\"=dword:00000001\n"
+      "[HKEY_CURRENT_USER\\Software\\tarnwick\\vessk]\n\"l\"=dword:00000002\n\"T\"=dword:00000003\n");
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys.begin()->first, "SOFTWARE\\Tarnwick\\VESSK");
+  EXPECT_EQ(keys.at(Key).size(), 2u);
+  EXPECT_EQ(keys.at(Key).at("l"), (TRegValue{4, {2, 0, 0, 0}}));
+  EXPECT_EQ(keys.at(Key).at("t"), (TRegValue{4, {3, 0, 0, 0}}));
+}
+
 TEST(RegText, NamesWithLineBreaksCannotBeStored) {
   EXPECT_TRUE(IsStorableName("Software\\tarnwick\\vessk"));
   EXPECT_TRUE(IsStorableName(""));

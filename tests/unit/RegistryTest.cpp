@@ -47,7 +47,7 @@ TEST_F(RegistryTest, WrittenIntegersReadBackIncludingNegativeOnes) {
   }
   // Stored as the system stores a DWORD: four bytes, little-endian two's complement.
   registry.WriteInteger("t", -2);
-  const plat::headless::TRegValue& stored = Store().Keys.at(Key).at("t");
+  const plat::TRegValue& stored = Store().Keys.at(Key).at("t");
   EXPECT_EQ(stored.Type, REG_DWORD);
   EXPECT_EQ(stored.Data, (std::vector<uint8_t>{0xFE, 0xFF, 0xFF, 0xFF}));
 }
@@ -63,7 +63,7 @@ TEST_F(RegistryTest, BadValuesGiveTheReadOrTheTypeError) {
   struct TCase {
     const char* What;
     bool Present;
-    plat::headless::TRegValue Value;
+    plat::TRegValue Value;
     const char* Message;
   };
   const std::vector<TCase> cases = {
