@@ -4,6 +4,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "Scale.h"
+#include "posix/Clock.h"
 
 namespace plat::x11 {
 
@@ -109,7 +111,41 @@ TDisplay::TDisplay() {
   }
 }
 
-TDisplay::~TDisplay() { XCloseDisplay(FDisplay); }
+// Closing asks the server to take everything down and waits for it: a silent one would keep
+// the process. What Xlib holds goes with the process.
+TDisplay::~TDisplay() {
+  if (!FSilent) XCloseDisplay(FDisplay);
+}
+
+bool TDisplay::Answers(::Window own, int timeoutMs) {
+  if (Lost()) return false;
+  // Sent to the window's own client, as an event with no mask is: the server's answer, but
+  // one that no request waits for, so that its silence can be timed.
+  static constexpr long Ping = 0x70696e67;
+  XEvent ping{};
+  ping.xclient.type = ClientMessage;
+  ping.xclient.window = own;
+  ping.xclient.message_type = FAtoms.WmProtocols;
+  ping.xclient.format = 32;
+  ping.xclient.data.l[0] = Ping;
+  XSendEvent(FDisplay, own, False, NoEventMask, &ping);
+  XFlush(FDisplay);
+  const auto isPing = [](::Display*, XEvent* event, XPointer window) -> Bool {
+    return event->type == ClientMessage && event->xclient.window == reinterpret_cast<::Window>(window) &&
+           event->xclient.data.l[0] == Ping;
+  };
+  const uint64_t deadline = posix::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
+  for (;;) {
+    XEvent answer;
+    if (XCheckIfEvent(FDisplay, &answer, isPing, reinterpret_cast<XPointer>(own))) return true;
+    const uint64_t now = posix::MonotonicMs();
+    if (now >= deadline) break;
+    pollfd fd{ConnectionNumber(FDisplay), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(deadline - now)) > 0) XEventsQueued(FDisplay, QueuedAfterReading);
+  }
+  FSilent = true;
+  return false;
+}
 
 bool TDisplay::WmSupports(Atom atom) const {
   Atom type = None;

@@ -49,8 +49,13 @@ class TDisplay {
   // The program is ending, its work done: from here on a lost connection ends the process at
   // once with this status, quietly, and calls nothing of the program's.
   void Ending(int status) { FEndStatus = status; }
-  // Once lost, nothing may ask the server anything.
-  bool Lost() const { return FLost; }
+  // Once lost, nothing may ask the server anything; nor once it has stopped answering, which
+  // a server that is stopped or hangs does: every question would wait as long as it does.
+  bool Lost() const { return FLost || FSilent; }
+  // Whether the server answers within the time given: a message to one of our own windows
+  // comes back, or the server is taken for silent from now on. Events meanwhile stay queued.
+  bool Answers(::Window own, int timeoutMs);
+  bool Silent() const { return FSilent; }
 
  private:
   ::Display* FDisplay = nullptr;
@@ -60,6 +65,7 @@ class TDisplay {
   bool FHasShape = false;
   bool FHasInputShape = false;
   bool FLost = false;
+  bool FSilent = false;
   std::optional<int> FEndStatus;
   std::function<int()> FOnLost;
 

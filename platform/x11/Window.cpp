@@ -19,6 +19,8 @@ namespace {
 // How long a map request may go unanswered before it is sent again, and how often.
 constexpr uint32_t MapRetryMs = 1000;
 constexpr int MapTries = 10;
+// How long the end waits for the server to show that it answers before the place is saved.
+constexpr int EndAnswerMs = 1000;
 
 // Window-manager decoration hints: flags, functions, decorations, input mode, status.
 constexpr long MwmHintsDecorations = 1L << 1;
@@ -109,7 +111,11 @@ void TX11Window::Destroyed() {
 }
 
 void TX11Window::EndRequest() {
-  AskPlace();
+  // A server that is stopped (or hangs) would hold the end, and the save with it, for as long
+  // as it does: it is asked only once it has shown that it answers, and otherwise the place
+  // last heard of is saved. Every move was heard, so that is where the window is, unless a
+  // window manager moved its frame without a word.
+  if (FPlatform && FVisible && FPlatform->Display().Answers(FHandle.Get(), EndAnswerMs)) AskPlace();
   FEvents.EndRequest();
 }
 
