@@ -15,6 +15,8 @@ namespace plat::x11 {
 
 namespace {
 constexpr int Margin = 16, IconSize = 32, IconGap = 12;
+// The dialog text's size at 96 dpi.
+constexpr double FontPixels = 13;
 constexpr int ButtonWidth = 75, ButtonHeight = 23, FooterPad = 11, MinBoxWidth = 180;
 }  // namespace
 
@@ -25,6 +27,7 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
       FDisplay(platform.Display().Get()),
       FIcon(icon),
       FLines(SplitLines(text)),
+      FFont(platform.Display(), FontPixels * platform.UiScale()),
       FWhite(platform.Display(), 0xFFFFFF),
       FFooter(platform.Display(), 0xF0F0F0),
       FInk(platform.Display(), 0x000000),
@@ -36,7 +39,7 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
       FBlue(platform.Display(), 0x0063B1) {
   TDisplay& display = platform.Display();
   const TAtoms& atoms = display.Atoms();
-  const TXftFont& font = platform.UiFont();
+  const TXftFont& font = FFont;
 
   // Sized to the text: icon at the left, text beside it, the button in a footer below.
   int textWidth = 0;
@@ -149,7 +152,7 @@ void TMessageBox::HandleEvent(XEvent& event) {
 }
 
 void TMessageBox::Draw() {
-  const TXftFont& font = FPlatform.UiFont();
+  const TXftFont& font = FFont;
   const int footerTop = FButton.Top - Px(FooterPad);
   XSetForeground(FDisplay, FGc->Get(), FFooter.Pixel());
   XFillRectangle(FDisplay, FHandle.Get(), FGc->Get(), 0, footerTop, static_cast<unsigned>(FWidth),
@@ -207,7 +210,7 @@ void TMessageBox::DrawButton() {
   XSetForeground(FDisplay, gc, FButtonFocus.Pixel());
   XDrawRectangle(FDisplay, w, gc, b.Left, b.Top, static_cast<unsigned>(b.Width() - 1),
                  static_cast<unsigned>(b.Height() - 1));
-  const TXftFont& font = FPlatform.UiFont();
+  const TXftFont& font = FFont;
   const char* caption = "OK";
   const int offset = FButtonDown ? 1 : 0;
   FDraw->DrawText(font, FInk, b.Left + (b.Width() - font.TextWidth(caption)) / 2 + offset,

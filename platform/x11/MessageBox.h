@@ -38,6 +38,8 @@ class TMessageBox : public IEventSink, private TUiLengths {
   TWindowHandle FHandle;
   std::unique_ptr<TGc> FGc;
   std::unique_ptr<TTextDraw> FDraw;
+  // Its own font: Xft goes again when the last box closes.
+  TXftFont FFont;
   TXftColor FWhite, FFooter, FInk, FButtonFace, FButtonEdge, FButtonFocus, FRed, FYellow, FBlue;
   int FWidth = 0, FHeight = 0, FTextX = 0, FTextY = 0, FIconY = 0;
   TRect FButton;

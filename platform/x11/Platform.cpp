@@ -15,10 +15,6 @@
 
 namespace plat::x11 {
 
-namespace {
-constexpr double UiFontPixels = 13;
-}
-
 TX11Platform::TX11Platform() {
   FLoop.Watch(FEndSignals.Fd(), [this] {
     if (FEndSignals.Take()) EndRequest();
@@ -136,10 +132,5 @@ PG_TICK_PATH TLocalDateTime TX11Platform::Now() { return posix::LocalNow(); }
 TDateSettings TX11Platform::DateSettings() { return posix::SystemDateSettings(); }
 
 IRegistryStore& TX11Platform::Registry() { return FRegistry; }
-
-const TXftFont& TX11Platform::UiFont() {
-  if (!FUiFont) FUiFont = std::make_unique<TXftFont>(FDisplay, UiFontPixels * UiScale());
-  return *FUiFont;
-}
 
 }  // namespace plat::x11

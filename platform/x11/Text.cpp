@@ -8,8 +8,9 @@
 
 namespace plat::x11 {
 
-TXftFont::TXftFont(const TDisplay& display, double pixelSize) : FDisplay(display.Get()) {
-  const TXftLibrary& xft = TXftLibrary::Get();
+TXftFont::TXftFont(const TDisplay& display, double pixelSize)
+    : FDisplay(display.Get()), FXft(TXftLibrary::Use(display.Get())) {
+  const TXftLibrary& xft = *FXft;
   // Families in order of preference; fontconfig substitutes the closest font it has.
   const std::string pattern = "IPAPGothic,sans:pixelsize=" + std::to_string(pixelSize);
   FFont = xft.FontOpenName(FDisplay, display.ScreenNumber(), pattern.c_str());
@@ -17,37 +18,41 @@ TXftFont::TXftFont(const TDisplay& display, double pixelSize) : FDisplay(display
   if (!FFont) throw std::runtime_error("no font for dialog text");
 }
 
-TXftFont::~TXftFont() { TXftLibrary::Get().FontClose(FDisplay, FFont); }
+TXftFont::~TXftFont() { FXft->FontClose(FDisplay, FFont); }
 
 int TXftFont::TextWidth(std::string_view utf8) const {
   XGlyphInfo extents{};
-  TXftLibrary::Get().TextExtentsUtf8(FDisplay, FFont, reinterpret_cast<const FcChar8*>(utf8.data()),
+  FXft->TextExtentsUtf8(FDisplay, FFont, reinterpret_cast<const FcChar8*>(utf8.data()),
                      static_cast<int>(utf8.size()), &extents);
   return extents.xOff;
 }
 
 TXftColor::TXftColor(const TDisplay& display, uint32_t rgb)
-    : FDisplay(display.Get()), FVisual(display.VisualOf()), FColormap(display.ColormapOf()) {
+    : FDisplay(display.Get()),
+      FXft(TXftLibrary::Use(display.Get())),
+      FVisual(display.VisualOf()),
+      FColormap(display.ColormapOf()) {
   XRenderColor value{};
   value.red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) * 0x101);
   value.green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) * 0x101);
   value.blue = static_cast<unsigned short>((rgb & 0xFF) * 0x101);
   value.alpha = 0xFFFF;
-  TXftLibrary::Get().ColorAllocValue(FDisplay, FVisual, FColormap, &value, &FColor);
+  FXft->ColorAllocValue(FDisplay, FVisual, FColormap, &value, &FColor);
 }
 
-TXftColor::~TXftColor() { TXftLibrary::Get().ColorFree(FDisplay, FVisual, FColormap, &FColor); }
+TXftColor::~TXftColor() { FXft->ColorFree(FDisplay, FVisual, FColormap, &FColor); }
 
 TTextDraw::TTextDraw(const TDisplay& display, ::Window window)
-    : FDraw(TXftLibrary::Get().DrawCreate(display.Get(), window, display.VisualOf(), display.ColormapOf())) {}
+    : FXft(TXftLibrary::Use(display.Get())),
+      FDraw(FXft->DrawCreate(display.Get(), window, display.VisualOf(), display.ColormapOf())) {}
 
 TTextDraw::~TTextDraw() {
-  if (FDraw) TXftLibrary::Get().DrawDestroy(FDraw);
+  if (FDraw) FXft->DrawDestroy(FDraw);
 }
 
 void TTextDraw::DrawText(const TXftFont& font, const TXftColor& color, int x, int y, std::string_view utf8) {
   if (!FDraw) return;
-  TXftLibrary::Get().DrawStringUtf8(FDraw, color.Get(), font.Get(), x, y + font.Ascent(),
+  FXft->DrawStringUtf8(FDraw, color.Get(), font.Get(), x, y + font.Ascent(),
                     reinterpret_cast<const FcChar8*>(utf8.data()), static_cast<int>(utf8.size()));
 }
 

@@ -3,16 +3,19 @@
 #include <X11/Xft/Xft.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "x11/Display.h"
+#include "x11/XftLibrary.h"
 
 namespace plat::x11 {
 
 // The dialog font: a Japanese-capable face from fontconfig, so that the messages'
-// kanji and half-width katakana render as text, not boxes.
+// kanji and half-width katakana render as text, not boxes. Each Xft object below holds the
+// library loaded while it lives.
 class TXftFont {
  public:
   TXftFont(const TDisplay& display, double pixelSize);
@@ -27,6 +30,7 @@ class TXftFont {
 
  private:
   ::Display* FDisplay;
+  std::shared_ptr<const TXftLibrary> FXft;
   XftFont* FFont = nullptr;
 };
 
@@ -43,6 +47,7 @@ class TXftColor {
 
  private:
   ::Display* FDisplay;
+  std::shared_ptr<const TXftLibrary> FXft;
   Visual* FVisual;
   Colormap FColormap;
   XftColor FColor{};
@@ -60,6 +65,7 @@ class TTextDraw {
   void DrawText(const TXftFont& font, const TXftColor& color, int x, int y, std::string_view utf8);
 
  private:
+  std::shared_ptr<const TXftLibrary> FXft;
   XftDraw* FDraw = nullptr;
 };
 

@@ -18,7 +18,6 @@ class IAtspiMenu;
 struct TAtspiKey;
 class IAtspiWindow;
 class TAtspiStatus;
-class TXftFont;
 class TX11Window;
 
 class TX11Platform : public TPlatform {
@@ -59,7 +58,6 @@ class TX11Platform : public TPlatform {
   // The scale the gauge is drawn at, which dialogs, menus and hints follow so that they match it.
   int UiScale() const { return ChosenScale() ? ChosenScale() : FDisplayScale; }
   // The font of dialogs, menus and hints, opened on first use, at the gauge's scale.
-  const TXftFont& UiFont();
   TX11Window* MainWindow() const { return FMainWindow; }
   void MainWindowGone(TX11Window* window);
   // The main window's accessible tree (null: none any more), its changes, and the popup menu
@@ -85,7 +83,6 @@ class TX11Platform : public TPlatform {
   posix::TProcessorReader FProcessor;
   posix::TFileRegistryStore FRegistry;
   int FDisplayScale = 1;
-  std::unique_ptr<TXftFont> FUiFont;
   std::string FTitle;
   TX11Window* FMainWindow = nullptr;
   // Made when a window first gives a tree and there is a session bus to ask.

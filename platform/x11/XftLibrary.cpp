@@ -1,5 +1,8 @@
 #include "x11/XftLibrary.h"
 
+#include <X11/Xlibint.h>
+#include <dlfcn.h>
+
 #include <stdexcept>
 
 namespace plat::x11 {
@@ -13,12 +16,40 @@ TXftLibrary::TXftLibrary() {
   FLibrary.Resolve("XftDrawCreate", DrawCreate);
   FLibrary.Resolve("XftDrawDestroy", DrawDestroy);
   FLibrary.Resolve("XftDrawStringUtf8", DrawStringUtf8);
+  FFontconfig.Resolve("FcFini", FFcFini);
 }
 
-const TXftLibrary& TXftLibrary::Get() {
-  // Stays loaded until the process ends: fonts and colours may outlive any one user.
-  if (const TXftLibrary* xft = KeepLibrary<TXftLibrary>()) return *xft;
-  throw std::runtime_error("cannot load the text library: " + TXftLibrary().Error());
+TXftLibrary::~TXftLibrary() {
+  if (!Loaded()) return;
+  if (FDisplay) {
+    // Xft hangs its per-display state, with its cache of fonts, on the connection, to be freed
+    // when the connection closes: that runs now, and the connection forgets the hook, which
+    // would otherwise call into an unmapped library when the display closes.
+    Dl_info xft{};
+    if (dladdr(reinterpret_cast<void*>(FontOpenName), &xft) && xft.dli_fbase) {
+      for (_XExtension* extension = FDisplay->ext_procs; extension; extension = extension->next) {
+        Dl_info owner{};
+        if (!extension->close_display ||
+            !dladdr(reinterpret_cast<void*>(extension->close_display), &owner) || owner.dli_fbase != xft.dli_fbase)
+          continue;
+        extension->close_display(FDisplay, &extension->codes);
+        XESetCloseDisplay(FDisplay, extension->codes.extension, nullptr);
+      }
+    }
+  }
+  // Every pattern and font is gone: fontconfig's configuration and caches go too.
+  FFcFini();
+}
+
+std::shared_ptr<const TXftLibrary> TXftLibrary::Use(::Display* display) {
+  std::shared_ptr<const TXftLibrary> xft = UseLibrary<TXftLibrary>();
+  if (!xft) {
+    const TXftLibrary failed;
+    throw std::runtime_error("cannot load the text library: " +
+                             (failed.FLibrary.Loaded() ? failed.FFontconfig.Error() : failed.FLibrary.Error()));
+  }
+  xft->FDisplay = display;
+  return xft;
 }
 
 }  // namespace plat::x11

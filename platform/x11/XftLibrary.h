@@ -2,26 +2,34 @@
 
 #include <X11/Xft/Xft.h>
 
+#include <memory>
 #include <string>
 
 #include "SharedLibrary.h"
 
 namespace plat::x11 {
 
-// Xft and fontconfig are loaded the first time a dialog, menu or hint needs text. The gauge
-// itself draws no text through them, and a process that never opens a dialog should not
-// carry freetype, fontconfig and their libraries for its whole life.
+// Xft and fontconfig are loaded while an error box needs text, and closed with the last: the
+// gauge itself draws no text through them, and they would keep freetype, fontconfig, a
+// Japanese font and their caches in memory for the rest of the run.
 struct TXftLibrary {
   TXftLibrary();
+  // Takes back what Xft and fontconfig keep for the display before they are unmapped.
+  ~TXftLibrary();
+  TXftLibrary(const TXftLibrary&) = delete;
+  TXftLibrary& operator=(const TXftLibrary&) = delete;
 
-  bool Loaded() const { return FLibrary.Loaded(); }
-  const std::string& Error() const { return FLibrary.Error(); }
+  bool Loaded() const { return FLibrary.Loaded() && FFontconfig.Loaded(); }
 
-  // Loads the library on first use; throws std::runtime_error naming what is missing.
-  static const TXftLibrary& Get();
+  // The library for drawing on `display`, loaded on first use and shared until the last user
+  // lets go; throws std::runtime_error naming what is missing.
+  static std::shared_ptr<const TXftLibrary> Use(::Display* display);
 
  private:
   TSharedLibrary FLibrary{"libXft.so.2"};
+  TSharedLibrary FFontconfig{"libfontconfig.so.1"};
+  void (*FFcFini)() = nullptr;
+  mutable ::Display* FDisplay = nullptr;
 
  public:
   decltype(&::XftFontOpenName) FontOpenName = nullptr;
