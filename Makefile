@@ -13,7 +13,7 @@ JOBS ?= $(shell nproc)
 BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev \
                   libxft-dev libfontconfig-dev libdbus-1-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
-TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dpkg-dev openbox i3-wm fvwm x11-xserver-utils weston \
+TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dex dpkg-dev openbox i3-wm fvwm x11-xserver-utils weston \
                  xwayland icoutils lintian groff mandoc appstream \
                  qemu-system-x86 debootstrap e2fsprogs dbus-daemon dbus-bin at-spi2-core python3-pyatspi
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std dbus-daemon dbus-bin at-spi2-core
