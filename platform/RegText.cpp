@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "Numbers.h"
+
 namespace plat {
 
 namespace {
@@ -23,13 +25,6 @@ std::string_view TrimLeft(std::string_view s) {
 std::string_view TrimRight(std::string_view s) {
   while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -135,8 +130,9 @@ std::optional<TRegValue> ReadData(std::string_view s, TLineReader& lines) {
       if (d < 0) return std::nullopt;
       u = u << 4 | static_cast<uint32_t>(d);
     }
-    return TRegValue{RegDword, {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                                static_cast<uint8_t>(u >> 16), static_cast<uint8_t>(u >> 24)}};
+    TRegValue value{RegDword, std::vector<uint8_t>(4)};
+    PutLittle32(value.Data.data(), u);
+    return value;
   }
   if (!StartsWithNoCase(s, "hex")) return std::nullopt;
   s.remove_prefix(3);
@@ -186,20 +182,14 @@ bool IsPlainString(const std::vector<uint8_t>& data) {
   return true;
 }
 
-void AppendHex(std::string& out, uint32_t value, int digits) {
-  static constexpr char Digits[] = "0123456789abcdef";
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += Digits[(value >> shift) & 0xF];
-}
-
 void AppendData(std::string& out, size_t lineStart, const TRegValue& value) {
   if (value.Type == RegSz && IsPlainString(value.Data)) {
     AppendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.Data.data()), value.Data.size() - 1));
     return;
   }
   if (value.Type == RegDword && value.Data.size() == 4) {
-    const auto& d = value.Data;
     out += "dword:";
-    AppendHex(out, d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24, 8);
+    AppendHex(out, Little32(value.Data.data()), 8);
     return;
   }
   out += "hex";

@@ -4,19 +4,17 @@
 #include <cmath>
 #include <optional>
 
+#include "Numbers.h"
+
 namespace plat {
 
 namespace {
 
 std::optional<int> ParseScale(const std::string& text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > MaxScale) return std::nullopt;
-  return value;
+  std::string_view rest = text;
+  const std::optional<uint64_t> value = ParseDecimal(rest);
+  if (!value || !rest.empty() || text.size() > 2 || *value < 1 || *value > MaxScale) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 std::string Refusal(const std::string& source, const std::string& value) {
@@ -32,19 +30,19 @@ int ScaleForDpi(double dpi) {
 }
 
 double ParseDpi(std::string_view text) {
-  double whole = 0;
-  size_t i = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) whole = whole * 10 + (text[i] - '0');
-  if (i == 0) return 0;
-  if (i == text.size()) return whole;
-  if (text[i] != '.') return 0;
+  std::string_view rest = text;
+  const std::optional<uint64_t> whole = ParseDecimal(rest);
+  if (!whole) return 0;
+  if (rest.empty()) return static_cast<double>(*whole);
+  if (rest[0] != '.') return 0;
   double fraction = 0;
   double unit = 1;
-  for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+  size_t i = 1;
+  for (; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) {
     unit /= 10;
-    fraction += (text[i] - '0') * unit;
+    fraction += (rest[i] - '0') * unit;
   }
-  return i == text.size() ? whole + fraction : 0;
+  return i == rest.size() ? static_cast<double>(*whole) + fraction : 0;
 }
 
 std::optional<std::string> ScaleOptionAt(const std::vector<std::string>& args, size_t& i) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Numbers.h"
+
 namespace toolkit {
 
 namespace {
@@ -15,23 +17,11 @@ constexpr uint32_t MaxInfoHeaderSize = 124;
 constexpr int64_t MaxSide = 16384;
 constexpr int64_t MaxPixels = int64_t{1} << 26;
 
-uint32_t ReadU16(std::span<const uint8_t> d, size_t at) { return d[at] | d[at + 1] << 8; }
+uint32_t ReadU16(std::span<const uint8_t> d, size_t at) { return plat::Little16(&d[at]); }
 
-uint32_t ReadU32(std::span<const uint8_t> d, size_t at) {
-  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
-}
+uint32_t ReadU32(std::span<const uint8_t> d, size_t at) { return plat::Little32(&d[at]); }
 
 int32_t ReadI32(std::span<const uint8_t> d, size_t at) { return static_cast<int32_t>(ReadU32(d, at)); }
-
-void PutU16(std::vector<uint8_t>& v, uint32_t x) {
-  v.push_back(static_cast<uint8_t>(x));
-  v.push_back(static_cast<uint8_t>(x >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& v, uint32_t x) {
-  PutU16(v, x & 0xFFFF);
-  PutU16(v, x >> 16);
-}
 
 }  // namespace
 
@@ -111,21 +101,21 @@ std::vector<uint8_t> EncodeBmp8(int width, int height, const std::vector<uint8_t
   file.reserve(pixelOffset + imageBytes);
   file.push_back('B');
   file.push_back('M');
-  PutU32(file, pixelOffset + imageBytes);
-  PutU32(file, 0);
-  PutU32(file, pixelOffset);
-  PutU32(file, InfoHeaderSize);
-  PutU32(file, static_cast<uint32_t>(width));
-  PutU32(file, static_cast<uint32_t>(height));
-  PutU16(file, 1);
-  PutU16(file, 8);
-  PutU32(file, 0);  // BI_RGB
-  PutU32(file, imageBytes);
-  PutU32(file, PixelsPerMetre);
-  PutU32(file, PixelsPerMetre);
-  PutU32(file, static_cast<uint32_t>(palette.size()));
-  PutU32(file, 0);
-  for (uint32_t colour : palette) PutU32(file, colour & 0xFFFFFF);
+  plat::AppendLittle32(file, pixelOffset + imageBytes);
+  plat::AppendLittle32(file, 0);
+  plat::AppendLittle32(file, pixelOffset);
+  plat::AppendLittle32(file, InfoHeaderSize);
+  plat::AppendLittle32(file, static_cast<uint32_t>(width));
+  plat::AppendLittle32(file, static_cast<uint32_t>(height));
+  plat::AppendLittle16(file, 1);
+  plat::AppendLittle16(file, 8);
+  plat::AppendLittle32(file, 0);  // BI_RGB
+  plat::AppendLittle32(file, imageBytes);
+  plat::AppendLittle32(file, PixelsPerMetre);
+  plat::AppendLittle32(file, PixelsPerMetre);
+  plat::AppendLittle32(file, static_cast<uint32_t>(palette.size()));
+  plat::AppendLittle32(file, 0);
+  for (uint32_t colour : palette) plat::AppendLittle32(file, colour & 0xFFFFFF);
   for (int row = height - 1; row >= 0; --row) {
     const auto first = indices.begin() + static_cast<ptrdiff_t>(row) * width;
     file.insert(file.end(), first, first + width);

@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "Consts.h"
+#include "Numbers.h"
 #include "SysUtils.h"
 
 namespace toolkit {
@@ -45,14 +46,12 @@ int32_t TRegistry::ReadInteger(const std::string& name) {
   if (!FCurrentKey || !FCurrentKey->QueryValue(name, type, data, size))
     throw ERegistryException(Format(SRegGetDataFailed, {name}));
   if (type != REG_DWORD) throw ERegistryException(Format(SInvalidRegType, {name}));
-  const uint32_t u = data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
-  return static_cast<int32_t>(u);
+  return static_cast<int32_t>(plat::Little32(data));
 }
 
 void TRegistry::WriteInteger(const std::string& name, int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  const uint8_t data[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                           static_cast<uint8_t>(u >> 24)};
+  uint8_t data[4];
+  plat::PutLittle32(data, static_cast<uint32_t>(value));
   if (!FCurrentKey || !FCurrentKey->SetValue(name, REG_DWORD, data, sizeof data))
     throw ERegistryException(Format(SRegSetDataFailed, {name}));
   if (!FFirstWritten) FFirstWritten = name;

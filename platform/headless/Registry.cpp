@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "HeadlessPlatform.h"
+#include "Numbers.h"
 
 namespace plat::headless {
 
@@ -44,9 +45,10 @@ std::unique_ptr<plat::IRegistryKey> THeadlessRegistry::OpenKey(const std::string
 }
 
 void THeadlessRegistry::SetDword(const std::string& key, const std::string& name, int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  Keys[key][name] = {4, {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                         static_cast<uint8_t>(u >> 24)}};
+  auto& stored = Keys[key][name];
+  stored.Type = 4;
+  stored.Data.assign(4, 0);
+  plat::PutLittle32(stored.Data.data(), static_cast<uint32_t>(value));
 }
 
 std::optional<int32_t> THeadlessRegistry::Dword(const std::string& key, const std::string& name) const {
@@ -54,8 +56,7 @@ std::optional<int32_t> THeadlessRegistry::Dword(const std::string& key, const st
   if (k == Keys.end()) return std::nullopt;
   auto v = k->second.find(name);
   if (v == k->second.end() || v->second.Type != 4 || v->second.Data.size() != 4) return std::nullopt;
-  const auto& d = v->second.Data;
-  return static_cast<int32_t>(d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24);
+  return static_cast<int32_t>(plat::Little32(v->second.Data.data()));
 }
 
 }  // namespace plat::headless

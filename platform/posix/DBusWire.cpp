@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "Numbers.h"
+
 namespace plat::posix {
 
 namespace {
@@ -16,13 +18,9 @@ void Pad(std::string& out, size_t n) {
   while (out.size() % n) out += '\0';
 }
 
-void PutWord(std::string& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+void PutWord(std::string& out, uint32_t value) { AppendLittle32(out, value); }
 
-void SetWord(std::string& out, size_t at, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+void SetWord(std::string& out, size_t at, uint32_t value) { PutLittle32(reinterpret_cast<uint8_t*>(&out[at]), value); }
 
 void PutString(std::string& out, std::string_view text) {
   Pad(out, 4);
@@ -69,13 +67,6 @@ size_t AlignmentOf(char type) {
     case '{': return 8;
     default: return 4;
   }
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // An address value with its %XX escapes undone; empty when an escape is broken.

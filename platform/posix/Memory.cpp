@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
+
+#include "Numbers.h"
 #include "TickPath.h"
 
 
@@ -17,17 +20,15 @@ bool Blank(char c) { return c == ' ' || c == '\t'; }
 // else follows the number or the bytes do not fit in 64 bits. p is left at the line's end.
 PG_TICK_PATH std::optional<uint64_t> ReadKilobytes(const char*& p, const char* end) {
   while (p < end && Blank(*p)) ++p;
-  const char* const first = p;
-  uint64_t kb = 0;
-  for (; p < end && *p >= '0' && *p <= '9'; ++p)
-    if (__builtin_mul_overflow(kb, 10u, &kb) || __builtin_add_overflow(kb, static_cast<unsigned>(*p - '0'), &kb))
-      return std::nullopt;
-  if (p == first || kb > MaxBytes / 1024) return std::nullopt;
+  std::string_view digits(p, static_cast<size_t>(end - p));
+  const std::optional<uint64_t> kb = ParseDecimal(digits);
+  if (!kb || *kb > MaxBytes / 1024) return std::nullopt;
+  p = digits.data();
   while (p < end && Blank(*p)) ++p;
   if (end - p >= 2 && p[0] == 'k' && p[1] == 'B') p += 2;
   while (p < end && Blank(*p)) ++p;
   if (p == end || *p != '\n') return std::nullopt;
-  return kb * 1024;
+  return *kb * 1024;
 }
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > MaxBytes - b ? MaxBytes : a + b; }

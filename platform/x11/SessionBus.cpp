@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
+#include <string>
+
+#include "Numbers.h"
 
 namespace plat::x11 {
 
@@ -39,14 +41,8 @@ TSessionBus::TSessionBus(TLoop& loop, const std::string& address) : FLoop(loop) 
     FConnecting = true;
   }
   // The credentials the bus checks are the socket's own; we only name our user.
-  char uid[16];
-  std::snprintf(uid, sizeof uid, "%u", static_cast<unsigned>(geteuid()));
   FOut.append(1, '\0').append("AUTH EXTERNAL ");
-  for (const char* c = uid; *c; ++c) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(*c));
-    FOut += hex;
-  }
+  for (char c : std::to_string(geteuid())) AppendHex(FOut, static_cast<unsigned char>(c), 2);
   FOut += "\r\n";
   FWatch = FLoop.AddFdWatch(FSocket.Get(), POLLIN | POLLOUT, [this](short revents) { Ready(revents); });
 }

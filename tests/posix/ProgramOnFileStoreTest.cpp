@@ -13,6 +13,7 @@
 #include "Faults.h"
 #include "FileText.h"
 #include "Forms.h"
+#include "Numbers.h"
 #include "HeadlessPlatform.h"
 #include "Project1.h"
 #include "RegText.h"
@@ -94,8 +95,7 @@ std::optional<plat::TPoint> SavedPlace(const fs::path& file) {
   const auto dword = [&](const char* name) -> std::optional<int> {
     const auto v = key->second.find(name);
     if (v == key->second.end() || v->second.Type != 4 || v->second.Data.size() != 4) return std::nullopt;
-    const auto& d = v->second.Data;
-    return static_cast<int32_t>(d[0] | d[1] << 8 | d[2] << 16 | static_cast<uint32_t>(d[3]) << 24);
+    return static_cast<int32_t>(plat::Little32(v->second.Data.data()));
   };
   const auto l = dword("l"), t = dword("t");
   if (!l || !t) return std::nullopt;

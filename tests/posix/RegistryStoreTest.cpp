@@ -20,6 +20,7 @@
 
 #include "Faults.h"
 #include "FileText.h"
+#include "Numbers.h"
 #include "Watchdog.h"
 #include "posix/RegistryStore.h"
 
@@ -52,9 +53,8 @@ class TEnvGuard {
 };
 
 bool SetDword(IRegistryKey& key, const std::string& name, int32_t value) {
-  const auto u = static_cast<uint32_t>(value);
-  const uint8_t data[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-                           static_cast<uint8_t>(u >> 24)};
+  uint8_t data[4];
+  plat::PutLittle32(data, static_cast<uint32_t>(value));
   return key.SetValue(name, RegDword, data, 4);
 }
 
@@ -71,7 +71,7 @@ std::optional<int32_t> Dword(IRegistryKey& key, const std::string& name) {
   uint8_t data[4] = {};
   uint32_t type = 0, size = 4;
   if (!key.QueryValue(name, type, data, size) || type != RegDword || size != 4) return std::nullopt;
-  return static_cast<int32_t>(data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24);
+  return static_cast<int32_t>(plat::Little32(data));
 }
 
 // A temporary XDG_CONFIG_HOME, so that nothing here reaches the user's own settings.

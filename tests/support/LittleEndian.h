@@ -1,10 +1,12 @@
-// Reading the little-endian fields of a file held in memory.
+// Reading and writing the little-endian fields of a file held in memory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-inline uint32_t Get32(const std::vector<uint8_t>& f, size_t at) {
-  return f[at] | f[at + 1] << 8 | f[at + 2] << 16 | static_cast<uint32_t>(f[at + 3]) << 24;
-}
+#include "Numbers.h"
+
+inline uint32_t Get32(const std::vector<uint8_t>& f, size_t at) { return plat::Little32(&f[at]); }
+inline void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) { plat::PutLittle16(&f[at], v); }
+inline void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) { plat::PutLittle32(&f[at], v); }

@@ -13,16 +13,6 @@ using toolkit::EncodeBmp8;
 
 namespace {
 
-void Put16(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-  f[at] = static_cast<uint8_t>(v);
-  f[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void Put32(std::vector<uint8_t>& f, size_t at, uint32_t v) {
-  Put16(f, at, v & 0xFFFF);
-  Put16(f, at + 2, v >> 16);
-}
-
 // A 24- or 32-bit file written by hand, rows given in file order.
 std::vector<uint8_t> TrueColourFile(int width, int height, int bits, const std::vector<std::vector<uint32_t>>& fileRows) {
   const size_t stride = (static_cast<size_t>(width) * bits / 8 + 3) & ~size_t{3};

@@ -2,19 +2,10 @@
 
 #include <map>
 
+#include "Numbers.h"
 #include "Png.h"
 
 namespace {
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-  Put16(out, value & 0xFFFF);
-  Put16(out, value >> 16);
-}
 
 bool Fits(const plat::TPixelBuffer& picture) {
   return picture.Width > 0 && picture.Height > 0 && picture.Width <= 256 && picture.Height <= 256 &&
@@ -54,18 +45,18 @@ TIcoImage Ico8Image(const plat::TPixelBuffer& picture, uint32_t maskColour) {
   std::vector<uint8_t>& out = image.Data;
   out.reserve(40 + 256 * 4 + (colourRow + maskRow) * static_cast<uint32_t>(height));
   // A bitmap header whose height counts the colour and the mask rows together.
-  Put32(out, 40);
-  Put32(out, static_cast<uint32_t>(width));
-  Put32(out, static_cast<uint32_t>(height) * 2);
-  Put16(out, 1);
-  Put16(out, 8);
-  Put32(out, 0);
-  Put32(out, (colourRow + maskRow) * static_cast<uint32_t>(height));
-  Put32(out, 0);
-  Put32(out, 0);
-  Put32(out, 256);
-  Put32(out, 0);
-  for (size_t i = 0; i < 256; ++i) Put32(out, i < palette.size() ? palette[i] : 0);
+  plat::AppendLittle32(out, 40);
+  plat::AppendLittle32(out, static_cast<uint32_t>(width));
+  plat::AppendLittle32(out, static_cast<uint32_t>(height) * 2);
+  plat::AppendLittle16(out, 1);
+  plat::AppendLittle16(out, 8);
+  plat::AppendLittle32(out, 0);
+  plat::AppendLittle32(out, (colourRow + maskRow) * static_cast<uint32_t>(height));
+  plat::AppendLittle32(out, 0);
+  plat::AppendLittle32(out, 0);
+  plat::AppendLittle32(out, 256);
+  plat::AppendLittle32(out, 0);
+  for (size_t i = 0; i < 256; ++i) plat::AppendLittle32(out, i < palette.size() ? palette[i] : 0);
   // Rows bottom-up, each padded to four bytes: first the colours, then the mask.
   for (int y = height - 1; y >= 0; --y) {
     for (int x = 0; x < width; ++x) {
@@ -93,9 +84,9 @@ std::vector<uint8_t> WriteIco(const std::vector<TIcoImage>& images) {
   if (images.empty() || images.size() > 0xFFFF) return {};
   std::vector<uint8_t> out;
   // Directory: reserved, type 1 (icon), the count; then one 16-byte entry per image.
-  Put16(out, 0);
-  Put16(out, 1);
-  Put16(out, static_cast<uint32_t>(images.size()));
+  plat::AppendLittle16(out, 0);
+  plat::AppendLittle16(out, 1);
+  plat::AppendLittle16(out, static_cast<uint32_t>(images.size()));
   uint32_t offset = 6 + 16 * static_cast<uint32_t>(images.size());
   for (const TIcoImage& image : images) {
     if (image.Data.empty()) return {};
@@ -104,10 +95,10 @@ std::vector<uint8_t> WriteIco(const std::vector<TIcoImage>& images) {
     out.push_back(static_cast<uint8_t>(image.Height));
     out.push_back(0);
     out.push_back(0);
-    Put16(out, 1);
-    Put16(out, image.BitCount);
-    Put32(out, static_cast<uint32_t>(image.Data.size()));
-    Put32(out, offset);
+    plat::AppendLittle16(out, 1);
+    plat::AppendLittle16(out, image.BitCount);
+    plat::AppendLittle32(out, static_cast<uint32_t>(image.Data.size()));
+    plat::AppendLittle32(out, offset);
     offset += static_cast<uint32_t>(image.Data.size());
   }
   for (const TIcoImage& image : images) out.insert(out.end(), image.Data.begin(), image.Data.end());
