@@ -104,33 +104,31 @@ TEST(Greeting, AppearsOnTheFirstTickAfterMidnightAndStaysInto25December) {
   });
 }
 
-TEST(Greeting, ItsTooltipShowsWhenThePointerRestsOnIt) {
-  TProgramRun run;
-  run.Platform.SetNow({2026, 12, 24, 9, 0, 0, 0});
-  run.Run([&] {
-    run.Platform.MouseMove(260, 95);
-    run.Platform.Advance(400);
-    EXPECT_EQ(run.Platform.Window()->HintText(), "");
-    run.Platform.Advance(100);
-    EXPECT_EQ(run.Platform.Window()->HintText(), "Merry Xmas!");
-    run.Platform.Advance(2500);  // a tooltip goes after a while
-    EXPECT_EQ(run.Platform.Window()->HintText(), "");
-    run.Platform.MouseMove(262, 96);
-    run.Platform.MouseMove(150, 60);  // before the pause is over, onto the body, which has no hint
-    EXPECT_EQ(run.Platform.Window()->HintText(), "");
-    run.Platform.Advance(1000);
-    EXPECT_EQ(run.Platform.Window()->HintText(), "");
-  });
-}
-
-TEST(Greeting, AHiddenGreetingHasNoTooltip) {
-  TProgramRun run;
-  run.Platform.SetNow({2026, 12, 15, 9, 0, 0, 0});
-  run.Run([&] {
-    run.Platform.MouseMove(260, 95);
-    run.Platform.Advance(1000);
-    EXPECT_EQ(run.Platform.Window()->HintText(), "");
-  });
+// The tree's tooltip shows once the pointer has rested on it for the pause, and goes after a
+// while; a hidden tree has none.
+TEST(Greeting, ItsTooltipShowsWhenThePointerRestsOnTheShownTree) {
+  const struct {
+    plat::TLocalDateTime Now;
+    const char* Hint;
+  } cases[] = {{{2026, 12, 24, 9, 0, 0, 0}, "Merry Xmas!"}, {{2026, 12, 15, 9, 0, 0, 0}, ""}};
+  for (const auto& c : cases) {
+    TProgramRun run;
+    run.Platform.SetNow(c.Now);
+    run.Run([&] {
+      run.Platform.MouseMove(260, 95);
+      run.Platform.Advance(400);
+      EXPECT_EQ(run.Platform.Window()->HintText(), "");
+      run.Platform.Advance(100);
+      EXPECT_EQ(run.Platform.Window()->HintText(), c.Hint) << c.Now.Day;
+      run.Platform.Advance(2500);  // a tooltip goes after a while
+      EXPECT_EQ(run.Platform.Window()->HintText(), "");
+      run.Platform.MouseMove(262, 96);
+      run.Platform.MouseMove(150, 60);  // before the pause is over, onto the body, which has no hint
+      EXPECT_EQ(run.Platform.Window()->HintText(), "");
+      run.Platform.Advance(1000);
+      EXPECT_EQ(run.Platform.Window()->HintText(), "");
+    });
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "Enlarge.h"
 #include "ProgramRun.h"
@@ -87,51 +88,43 @@ TEST(Scale, InputInTheWindowsPixelsLandsWhereTheOneTimesLayoutSays) {
   };
   for (const THitCase& c : cases) {
     const std::string where = std::to_string(c.At.X) + "," + std::to_string(c.At.Y) + " at " + std::to_string(c.Scale);
-    {
-      // A left click on the spot.
+    // Each gesture on a gauge of its own.
+    const auto onAGauge = [&](const std::function<void(plat::headless::THeadlessPlatform&)>& gesture) {
       TProgramRun run;
       run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
       run.Platform.SetDisplayScale(c.Scale);
       run.Run([&] {
-        run.Platform.MouseDown(mbLeft, c.At.X, c.At.Y);
-        run.Platform.MouseUp(mbLeft, c.At.X, c.At.Y);
-        EXPECT_EQ(run.Platform.Quitting(), c.Area == arClose) << where;
-        EXPECT_EQ(run.Platform.Minimised(), c.Area == arMinimise) << where;
+        gesture(run.Platform);
         if (!run.Platform.Quitting()) run.Platform.RequestClose();
       });
-    }
-    {
-      // A left press there, dragged.
-      TProgramRun run;
-      run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
-      run.Platform.SetDisplayScale(c.Scale);
-      run.Run([&] {
-        run.Platform.MouseDown(mbLeft, c.At.X, c.At.Y);
-        run.Platform.MouseMove(c.At.X + 100, c.At.Y + 50);
-        run.Platform.MouseUp(mbLeft, c.At.X + 100, c.At.Y + 50);
-        const int left = c.Area == arDrag ? Home.X + 100 : Home.X;
-        EXPECT_EQ(run.Platform.Window()->Bounds().Left, left) << where;
-        EXPECT_EQ(Form1->Left(), left) << where;
-        run.Platform.RequestClose();
-      });
-    }
-    {
-      // A right click: the menu opens over the outline only, where the pointer is on screen.
-      TProgramRun run;
-      run.Platform.SetScreenSize(ScreenWidth, ScreenHeight);
-      run.Platform.SetDisplayScale(c.Scale);
-      run.Run([&] {
-        run.Platform.MouseDown(mbRight, c.At.X, c.At.Y);
-        run.Platform.MouseUp(mbRight, c.At.X, c.At.Y);
-        EXPECT_EQ(run.Platform.MenuOpen(), c.Area != arCutAway) << where;
-        if (run.Platform.MenuOpen()) {
-          EXPECT_EQ(run.Platform.Menus().back().ScreenX, Home.X + c.At.X / c.Scale * c.Scale) << where;
-          EXPECT_EQ(run.Platform.Menus().back().ScreenY, Home.Y + c.At.Y / c.Scale * c.Scale) << where;
-          run.Platform.ChooseMenuItem(-1);
-        }
-        run.Platform.RequestClose();
-      });
-    }
+    };
+    // A left click on the spot.
+    onAGauge([&](plat::headless::THeadlessPlatform& p) {
+      p.MouseDown(mbLeft, c.At.X, c.At.Y);
+      p.MouseUp(mbLeft, c.At.X, c.At.Y);
+      EXPECT_EQ(p.Quitting(), c.Area == arClose) << where;
+      EXPECT_EQ(p.Minimised(), c.Area == arMinimise) << where;
+    });
+    // A left press there, dragged.
+    onAGauge([&](plat::headless::THeadlessPlatform& p) {
+      p.MouseDown(mbLeft, c.At.X, c.At.Y);
+      p.MouseMove(c.At.X + 100, c.At.Y + 50);
+      p.MouseUp(mbLeft, c.At.X + 100, c.At.Y + 50);
+      const int left = c.Area == arDrag ? Home.X + 100 : Home.X;
+      EXPECT_EQ(p.Window()->Bounds().Left, left) << where;
+      EXPECT_EQ(Form1->Left(), left) << where;
+    });
+    // A right click: the menu opens over the outline only, where the pointer is on screen.
+    onAGauge([&](plat::headless::THeadlessPlatform& p) {
+      p.MouseDown(mbRight, c.At.X, c.At.Y);
+      p.MouseUp(mbRight, c.At.X, c.At.Y);
+      EXPECT_EQ(p.MenuOpen(), c.Area != arCutAway) << where;
+      if (p.MenuOpen()) {
+        EXPECT_EQ(p.Menus().back().ScreenX, Home.X + c.At.X / c.Scale * c.Scale) << where;
+        EXPECT_EQ(p.Menus().back().ScreenY, Home.Y + c.At.Y / c.Scale * c.Scale) << where;
+        p.ChooseMenuItem(-1);
+      }
+    });
   }
 }
 

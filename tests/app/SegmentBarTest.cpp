@@ -64,44 +64,55 @@ TEST(SegmentBars, SegmentsHaveTheirStoredSizesAndPaletteGreens) {
   });
 }
 
+// One run through levels up and down: each tick lights exactly that many segments, from the
+// left; at most 2.5 % in use reads as level 0, and an idle machine shows one segment, not a
+// stale bar.
 TEST(SegmentBars, ALevelLightsThatManySegmentsFromTheLeft) {
+  const struct {
+    uint64_t Total, Avail;
+    int Level, Lit;
+  } steps[] = {
+      {400000000, 380000000, 1, 1}, {400000000, 260000000, 7, 7},  {400000000, 340000000, 3, 3},
+      {1000, 0, 20, 20},            {400000000, 300000000, 5, 5},  {4000, 3950, 0, 1},
+      {400000000, 20000000, 19, 19}, {4000, 4400, -2, 1},
+  };
   TProgramRun run;
   run.Run([&] {
-    SetMemoryLevel(run.Platform, 1);
-    run.Platform.Advance(10);
-    EXPECT_EQ(LitMemSegments(), 1);
-    SetMemoryLevel(run.Platform, 7);
-    run.Platform.Advance(10);
-    EXPECT_EQ(LitMemSegments(), 7);
-    SetMemoryLevel(run.Platform, 3);
-    run.Platform.Advance(10);
-    EXPECT_EQ(LitMemSegments(), 3);
-    const plat::TPixelBuffer& frame = run.Platform.Window()->Frame();
-    // Segment 3 now shows its own right outline; segment 4's place shows the dark cell beneath.
-    for (int y = 72; y < 87; ++y) EXPECT_EQ(frame.At(130, y), 0u) << y;
-    EXPECT_NE(frame.At(133, 80) & 0x00FF00, static_cast<uint32_t>(Greens[3]) << 8);
-    run.Platform.SetMemory(1000, 0);
-    run.Platform.Advance(10);
-    EXPECT_EQ(LitMemSegments(), 20);
+    for (const auto& step : steps) {
+      run.Platform.SetMemory(step.Total, step.Avail);
+      run.Platform.Advance(10);
+      EXPECT_EQ(MemLevel, step.Level) << step.Avail;
+      EXPECT_EQ(LitMemSegments(), step.Lit) << step.Avail;
+    }
   });
 }
 
-TEST(SegmentBars, LevelsBeyondTheRangeShowTheNearestEnd) {
+TEST(SegmentBars, AnUnlitSegmentShowsTheDarkCellBeneath) {
   TProgramRun run;
   run.Run([&] {
-    SetMemoryLevel(run.Platform, 5);
+    SetMemoryLevel(run.Platform, 3);
     run.Platform.Advance(10);
-    EXPECT_EQ(LitMemSegments(), 5);
-    // At most 2.5 % in use reads as level 0: an idle machine shows one segment, not a stale bar.
-    run.Platform.SetMemory(4000, 3950);
-    run.Platform.Advance(10);
-    EXPECT_EQ(MemLevel, 0);
-    EXPECT_EQ(LitMemSegments(), 1);
+    const plat::TPixelBuffer& frame = run.Platform.Window()->Frame();
+    // Segment 3 shows its own right outline; segment 4's place shows the dark cell beneath.
+    for (int y = 72; y < 87; ++y) EXPECT_EQ(frame.At(130, y), 0u) << y;
+    EXPECT_NE(frame.At(133, 80) & 0x00FF00, static_cast<uint32_t>(Greens[3]) << 8);
+  });
+}
+
+// Levels beyond the range show the nearest end, whatever the bar showed before.
+TEST(SegmentBars, ShowLevelBeyondTheRangeShowsTheNearestEnd) {
+  const struct {
+    int32_t Level;
+    int Lit;
+  } cases[] = {{21, 20}, {INT32_MAX, 20}, {20, 20}, {1, 1}, {0, 1}, {-1, 1}, {INT32_MIN, 1}};
+  TProgramRun run;
+  run.Run([&] {
     std::array<TShape*, 20> bar = Form1->CpuBar();
-    ShowLevel(bar, 21);
-    for (TShape* s : bar) EXPECT_TRUE(s->Visible());
-    ShowLevel(bar, -1);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(bar[i]->Visible(), i == 0);
+    for (const auto& c : cases) {
+      ShowLevel(bar, 7);
+      ShowLevel(bar, c.Level);
+      for (int i = 0; i < 20; ++i) EXPECT_EQ(bar[i]->Visible(), i < c.Lit) << c.Level << ": segment " << i + 1;
+    }
   });
 }
 

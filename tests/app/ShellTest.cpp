@@ -9,6 +9,11 @@ using toolkit::mbRight;
 
 namespace {
 
+// A press and a release at the same place.
+void Click(plat::headless::THeadlessPlatform& platform, plat::TMouseButton button, int x, int y) {
+  platform.MouseDown(button, x, y);
+  platform.MouseUp(button, x, y);
+}
 
 TEST(Shell, TheOutlineIsTheTitleStripOverTheFullWidthBody) {
   TProgramRun run;
@@ -16,8 +21,7 @@ TEST(Shell, TheOutlineIsTheTitleStripOverTheFullWidthBody) {
     ASSERT_TRUE(run.Platform.Window()->Outline());
     EXPECT_EQ(*run.Platform.Window()->Outline(), (std::vector<plat::TRect>{{0, 0, 124, 19}, {0, 19, 274, 112}}));
     // The cut-away corner belongs to whatever lies beneath: no menu opens there.
-    run.Platform.MouseDown(mbRight, 200, 10);
-    run.Platform.MouseUp(mbRight, 200, 10);
+    Click(run.Platform, mbRight, 200, 10);
     EXPECT_FALSE(run.Platform.MenuOpen());
   });
 }
@@ -54,64 +58,76 @@ TEST(Shell, TheMenuOpensOnlyOnARightReleaseOverTheOutline) {
   }
 }
 
-TEST(Shell, ALeftPressOnTheStripOutsideTheHotSpotsDragsTheWindow) {
-  const std::vector<plat::TPoint> dragPoints{{17, 5}, {60, 10}, {103, 2}, {121, 5}, {123, 18}, {5, 17}, {110, 18}};
-  for (const plat::TPoint& at : dragPoints) {
-    TProgramRun run;
-    run.Run([&] {
-      run.Platform.MouseDown(mbLeft, at.X, at.Y);
-      run.Platform.MouseMove(at.X + 100, at.Y - 50);
-      run.Platform.MouseUp(mbLeft, at.X + 100, at.Y - 50);
-      EXPECT_EQ(run.Platform.Window()->Bounds().Left, 612) << at.X << "," << at.Y;
-      EXPECT_EQ(Form1->Left(), 612);
-      EXPECT_EQ(Form1->Top(), 462);
-      EXPECT_FALSE(run.Platform.Quitting());
-      EXPECT_FALSE(run.Platform.Minimised());
-    });
-  }
-}
-
-TEST(Shell, HotSpotsBodyAndRightButtonDoNotDrag) {
+// A press, a move of 100, -50 and a release: only a left press on the strip outside the hot
+// spots takes the window along.
+TEST(Shell, ALeftPressOnTheStripOutsideTheHotSpotsAloneDragsTheWindow) {
   struct TCase {
     plat::TMouseButton Button;
     plat::TPoint At;
+    bool Drags;
   };
-  for (const TCase& c : {TCase{mbLeft, {150, 60}}, TCase{mbRight, {60, 10}}, TCase{mbLeft, {5, 5}},
-                         TCase{mbLeft, {110, 5}}}) {
+  const std::vector<TCase> cases = {
+      {mbLeft, {17, 5}, true},    {mbLeft, {60, 10}, true},  {mbLeft, {103, 2}, true},
+      {mbLeft, {121, 5}, true},   {mbLeft, {123, 18}, true},  // right of the marks, the strip's last pixel
+      {mbLeft, {5, 17}, true},    {mbLeft, {110, 18}, true},  // below the marks
+      {mbLeft, {150, 60}, false},                             // the body
+      {mbRight, {60, 10}, false},                             // the right button
+      {mbLeft, {5, 5}, false},    {mbLeft, {110, 5}, false},  // the close and minimise marks
+  };
+  for (const TCase& c : cases) {
     TProgramRun run;
     run.Run([&] {
       run.Platform.MouseDown(c.Button, c.At.X, c.At.Y);
-      run.Platform.MouseMove(c.At.X + 40, c.At.Y + 1);
-      EXPECT_EQ(run.Platform.Window()->Bounds().Left, 512) << c.At.X << "," << c.At.Y;
-      EXPECT_EQ(Form1->Left(), 512);
+      run.Platform.MouseMove(c.At.X + 100, c.At.Y - 50);
+      run.Platform.MouseUp(c.Button, c.At.X + 100, c.At.Y - 50);
+      const plat::TPoint want = c.Drags ? plat::TPoint{612, 462} : plat::TPoint{512, 512};
+      EXPECT_EQ(run.Platform.Window()->Bounds().Left, want.X) << c.At.X << "," << c.At.Y;
+      EXPECT_EQ(Form1->Left(), want.X) << c.At.X << "," << c.At.Y;
+      EXPECT_EQ(Form1->Top(), want.Y) << c.At.X << "," << c.At.Y;
+      EXPECT_FALSE(run.Platform.Minimised()) << c.At.X << "," << c.At.Y;
+      EXPECT_FALSE(run.Platform.Quitting()) << c.At.X << "," << c.At.Y;
+      if (c.Button == mbRight) run.Platform.ChooseMenuItem(-1);
+      run.Platform.RequestClose();
     });
   }
 }
 
-TEST(Shell, TheCloseHotSpotClosesOnlyWhenReleasedInsideIt) {
-  TProgramRun run;
-  const int code = run.Run([&] {
-    run.Platform.MouseDown(mbLeft, 8, 8);
-    run.Platform.MouseUp(mbLeft, 17, 8);
-    EXPECT_FALSE(run.Platform.Quitting());
-    run.Platform.MouseDown(mbLeft, 8, 8);
-    run.Platform.MouseUp(mbLeft, 16, 16);
-    EXPECT_TRUE(run.Platform.Quitting());
-  });
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 512);
-  EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 512);
+// The close mark is 0..16 square, the minimise mark 104..120: each acts on a left press and a
+// release both inside it.
+TEST(Shell, AHotSpotActsOnlyWhenPressedAndReleasedInsideIt) {
+  enum TAct { acNothing, acClose, acMinimise };
+  struct TCase {
+    plat::TPoint Press, Release;
+    TAct Act;
+  };
+  const std::vector<TCase> cases = {
+      {{8, 8}, {16, 16}, acClose},      {{0, 0}, {0, 16}, acClose},        {{8, 8}, {17, 8}, acNothing},
+      {{8, 8}, {8, 17}, acNothing},     {{110, 8}, {104, 0}, acMinimise},  {{110, 8}, {120, 16}, acMinimise},
+      {{110, 8}, {121, 8}, acNothing},  {{110, 8}, {103, 8}, acNothing},   {{60, 8}, {8, 8}, acNothing},
+  };
+  for (const TCase& c : cases) {
+    TProgramRun run;
+    const int code = run.Run([&] {
+      run.Platform.MouseDown(mbLeft, c.Press.X, c.Press.Y);
+      run.Platform.MouseUp(mbLeft, c.Release.X, c.Release.Y);
+      const std::string what = std::to_string(c.Release.X) + "," + std::to_string(c.Release.Y);
+      EXPECT_EQ(run.Platform.Quitting(), c.Act == acClose) << what;
+      EXPECT_EQ(run.Platform.Minimised(), c.Act == acMinimise) << what;
+      if (!run.Platform.Quitting()) run.Platform.RequestClose();
+    });
+    EXPECT_EQ(code, 0);
+    // The close saves the place first, as every close does.
+    EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 512);
+    EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 512);
+  }
 }
 
-TEST(Shell, TheMinimiseHotSpotHidesTheApplicationAndARestoreBringsItBackInPlace) {
+TEST(Shell, WhileMinimisedTheWindowTakesNoInputAndARestoreBringsItBackInPlace) {
   TProgramRun run;
   run.Run([&] {
-    run.Platform.MouseDown(mbLeft, 110, 8);
-    run.Platform.MouseUp(mbLeft, 104, 0);
-    EXPECT_TRUE(run.Platform.Minimised());
-    // While minimised the window takes no input.
-    run.Platform.MouseDown(mbLeft, 8, 8);
-    run.Platform.MouseUp(mbLeft, 8, 8);
+    Click(run.Platform, mbLeft, 110, 8);
+    ASSERT_TRUE(run.Platform.Minimised());
+    Click(run.Platform, mbLeft, 8, 8);
     EXPECT_FALSE(run.Platform.Quitting());
     run.Platform.RestoreApplication();
     EXPECT_FALSE(run.Platform.Minimised());
@@ -125,8 +141,7 @@ TEST(Shell, TheMinimiseHotSpotHidesTheApplicationAndARestoreBringsItBackInPlace)
 TEST(Shell, TopMostLiftsTheWindowForGoodKeepsItsShapeAndIsNotSaved) {
   TProgramRun run;
   run.Run([&] {
-    run.Platform.MouseDown(mbRight, 150, 60);
-    run.Platform.MouseUp(mbRight, 150, 60);
+    Click(run.Platform, mbRight, 150, 60);
     ASSERT_TRUE(run.Platform.MenuOpen());
     EXPECT_EQ(run.Platform.Menus().back().Items, std::vector<std::string>{"Top Most"});
     EXPECT_EQ(run.Platform.Menus().back().ScreenX, 512 + 150);
@@ -136,8 +151,7 @@ TEST(Shell, TopMostLiftsTheWindowForGoodKeepsItsShapeAndIsNotSaved) {
     // The same shape on top.
     ASSERT_TRUE(run.Platform.Window()->Outline());
     EXPECT_EQ(*run.Platform.Window()->Outline(), (std::vector<plat::TRect>{{0, 0, 124, 19}, {0, 19, 274, 112}}));
-    run.Platform.MouseDown(mbRight, 10, 10);
-    run.Platform.MouseUp(mbRight, 10, 10);
+    Click(run.Platform, mbRight, 10, 10);
     run.Platform.ChooseMenuItem(0);
     EXPECT_TRUE(run.Platform.Window()->StayOnTop());
     // Dragging still works on top.

@@ -41,43 +41,28 @@ TEST(Enlarge, EachPixelBecomesASquareOfTheFactor) {
 }
 
 // Pixels left of the picture round towards minus infinity, right edges towards plus infinity,
-// exactly at the ends of the int range too.
+// exactly at the ends of the int range too. For each factor: the ends of the range, and each
+// side of 0 and of one factor either way, against the quotient worked out in 64 bits.
 TEST(Enlarge, ReducedIsExactFloorAndCeilingOverTheWholeIntRange) {
-  const struct {
-    int Value, Factor, Floor, Ceiling;
-  } cases[] = {
-      {INT_MIN, 2, -1073741824, -1073741824},
-      {INT_MIN + 1, 2, -1073741824, -1073741823},
-      {-3, 2, -2, -1},
-      {-2, 2, -1, -1},
-      {-1, 2, -1, 0},
-      {0, 2, 0, 0},
-      {1, 2, 0, 1},
-      {INT_MAX, 2, 1073741823, 1073741824},
-      {INT_MIN, 3, -715827883, -715827882},
-      {INT_MIN + 1, 3, -715827883, -715827882},
-      {-4, 3, -2, -1},
-      {-3, 3, -1, -1},
-      {-1, 3, -1, 0},
-      {2, 3, 0, 1},
-      {3, 3, 1, 1},
-      {INT_MAX, 3, 715827882, 715827883},
-      {INT_MIN, 8, -268435456, -268435456},
-      {INT_MIN + 1, 8, -268435456, -268435455},
-      {-9, 8, -2, -1},
-      {-8, 8, -1, -1},
-      {-1, 8, -1, 0},
-      {7, 8, 0, 1},
-      {8, 8, 1, 1},
-      {INT_MAX, 8, 268435455, 268435456},
-      {INT_MIN, 1, INT_MIN, INT_MIN},
-      {INT_MAX, 1, INT_MAX, INT_MAX},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(plat::Reduced(c.Value, c.Factor), c.Floor) << c.Value << " / " << c.Factor;
-    // A rectangle's left and top take the floor, its right and bottom the ceiling.
-    const plat::TRect r = plat::Reduced(plat::TRect{c.Value, c.Value, c.Value, c.Value}, c.Factor);
-    EXPECT_EQ(r, (plat::TRect{c.Floor, c.Floor, c.Ceiling, c.Ceiling})) << c.Value << " / " << c.Factor;
+  const auto floorOf = [](int64_t v, int64_t f) { return v >= 0 ? v / f : -((-v + f - 1) / f); };
+  const auto ceilingOf = [](int64_t v, int64_t f) { return v >= 0 ? (v + f - 1) / f : -(-v / f); };
+  // The reference itself, where 32 bits would overflow.
+  EXPECT_EQ(floorOf(INT_MIN, 3), -715827883);
+  EXPECT_EQ(ceilingOf(INT_MIN, 3), -715827882);
+  EXPECT_EQ(ceilingOf(INT_MAX, 8), 268435456);
+  EXPECT_EQ(floorOf(-3, 2), -2);
+  EXPECT_EQ(ceilingOf(-3, 2), -1);
+  for (int factor : {1, 2, 3, 8}) {
+    for (int64_t value : {int64_t{INT_MIN}, int64_t{INT_MIN} + 1, int64_t{-factor} - 1, int64_t{-factor},
+                          int64_t{-1}, int64_t{0}, int64_t{1}, int64_t{factor} - 1, int64_t{factor},
+                          int64_t{factor} + 1, int64_t{INT_MAX} - 1, int64_t{INT_MAX}}) {
+      const int v = static_cast<int>(value);
+      const int floor = static_cast<int>(floorOf(value, factor)), ceiling = static_cast<int>(ceilingOf(value, factor));
+      EXPECT_EQ(plat::Reduced(v, factor), floor) << v << " / " << factor;
+      // A rectangle's left and top take the floor, its right and bottom the ceiling.
+      EXPECT_EQ(plat::Reduced(plat::TRect{v, v, v, v}, factor), (plat::TRect{floor, floor, ceiling, ceiling}))
+          << v << " / " << factor;
+    }
   }
 }
 
