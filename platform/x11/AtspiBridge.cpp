@@ -65,6 +65,12 @@ void TAtspiBridge::Embed() {
         parent.Next();
         FParentPath = parent.String();
         if (FParentPath.empty()) FParentPath = TAtspiTree::NullPath;
+        // A window that was already active when we joined is announced now, as a reader that
+        // was listening would have heard it.
+        if (IAccessibleSource* source = FTree.Source(); source && source->AccessibleActive()) {
+          Changed(AccessibleWindow, acActive);
+          Changed(source->AccessibleFocus(), acFocus);
+        }
       },
       EmbedTimeoutMs);
 }
