@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "DateUtils.h"
 #include "Platform.h"
@@ -93,21 +95,39 @@ void TForm1::FormCreate(TObject*) {
   Button1->Click();
 }
 
+namespace {
+
+// The total in whole units of a thousand: at most three digits, so that the text stays as wide as
+// the chip it is written on allows.
+std::string MemoryCaption(uint64_t total) {
+  static constexpr const char* Units[] = {" MBytes", " GBytes", " TBytes", " PBytes"};
+  uint64_t figure = total / 1000000;
+  size_t unit = 0;
+  while (figure >= 1000 && unit + 1 < std::size(Units)) {
+    figure /= 1000;
+    ++unit;
+  }
+  return IntToStr(static_cast<int64_t>(figure)) + Units[unit];
+}
+
+}  // namespace
+
 PG_TICK_PATH void TForm1::Timer1Timer(TObject*) {
   const plat::TMemoryStatus status = plat::Platform().MemoryStatus();
-  const uint64_t total = status.TotalPhys;
+  // No reading (the system could not say, or said what no machine has): the label claims no
+  // figure and the bar no memory, until a figure can be read again.
+  FMemUnread = !plat::IsMemoryReading(status);
+  const uint64_t total = FMemUnread ? 0 : status.TotalPhys;
   const uint64_t avail = status.AvailPhys;
-  if (total > 0) {
+  if (!FMemUnread) {
     const long double free = static_cast<long double>(avail) / total * 100;
     const long double x = 20 - free * 0.05L * 4;
     MemLevel = static_cast<int32_t>(RoundHalfEven(x));
     MemLevelRead = true;
   }
-  // Whole millions up to a thousand millions, then whole thousands of millions. The text
-  // changes only with the total, so a tick with the same total does not build it again.
+  // The text changes only with the total, so a tick with the same total does not build it again.
   if (FCaptionTotal != total) {
-    Label1->SetCaption(total < 1000000000u ? IntToStr(static_cast<int64_t>(total / 1000000)) + " MBytes"
-                                           : IntToStr(static_cast<int64_t>(total / 1000000000)) + " GBytes");
+    Label1->SetCaption(FMemUnread ? std::string() : MemoryCaption(total));
     FCaptionTotal = total;
   }
   Button1->Click();
@@ -138,7 +158,10 @@ PG_TICK_PATH void TForm1::Button1Click(TObject*) {
     Timer2->SetEnabled(true);
   }
 
-  if (MemLevelRead) ShowBarLevel(MemBar(), MemLevel, FMemLevelShown, *FMemHeard);
+  if (FMemUnread)
+    ShowBarLevel(MemBar(), NoLevel, FMemLevelShown, *FMemHeard);
+  else if (MemLevelRead)
+    ShowBarLevel(MemBar(), MemLevel, FMemLevelShown, *FMemHeard);
 }
 
 void TForm1::Timer2Timer(TObject*) {
@@ -202,7 +225,11 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
   // systems hardly ever: the share of time the system counts as busy is read as well.
   if (measured) {
     const plat::TProcessorTimes now = plat::Platform().ProcessorTimes();
-    if (now.Total > FCpuTimesAtStart.Total && now.Busy >= FCpuTimesAtStart.Busy) {
+    // A counter that ran backwards (idle time among them, as some kernels report it) gives no
+    // share at all, rather than one above the whole.
+    const auto idle = [](const plat::TProcessorTimes& t) { return t.Total - t.Busy; };
+    if (now.Total > FCpuTimesAtStart.Total && now.Busy >= FCpuTimesAtStart.Busy &&
+        idle(now) >= idle(FCpuTimesAtStart)) {
       const long double busy = static_cast<long double>(now.Busy - FCpuTimesAtStart.Busy) /
                                static_cast<long double>(now.Total - FCpuTimesAtStart.Total) * 100;
       percentage = std::max(percentage, RoundHalfEven(busy));
@@ -225,8 +252,12 @@ PG_TICK_PATH void TForm1::ShowBarLevel(const std::array<TShape*, 20>& bar, int32
                                        toolkit::TAccessibleLevel& heard) {
   // Nothing else lights the segments: a level already on show needs none of them visited.
   if (shown == level) return;
-  ShowLevel(bar, level);
+  if (level == NoLevel) {
+    for (TShape* segment : bar) segment->SetVisible(false);
+  } else {
+    ShowLevel(bar, level);
+  }
   shown = level;
   // A reader hears the level as a share: five points a segment, the lit ones counted.
-  heard.SetPosition(std::clamp(level, 0, 20) * 5);
+  heard.SetPosition(level == NoLevel ? 0 : std::clamp(level, 0, 20) * 5);
 }

@@ -94,7 +94,8 @@ class TForm1 : public TForm {
  private:
   // The stored design: creates the components with their stored properties.
   void LoadDesign();
-  // ShowLevel, where the level differs from the one shown last.
+  // ShowLevel, where the level differs from the one shown last; NoLevel darkens the bar.
+  static constexpr int32_t NoLevel = INT32_MIN;
   static void ShowBarLevel(const std::array<TShape*, 20>& bar, int32_t level, std::optional<int32_t>& shown,
                            toolkit::TAccessibleLevel& heard);
   // What a screen reader hears of the window, in the order it hears it.
@@ -111,6 +112,8 @@ class TForm1 : public TForm {
   toolkit::TDate FChristmasEve = 0;
   // What Label1 and the bars show now, so that a tick that changes nothing leaves them alone.
   std::optional<uint64_t> FCaptionTotal;
+  // The last tick could read no memory figures.
+  bool FMemUnread = false;
   std::optional<int32_t> FMemLevelShown;
   std::optional<int32_t> FCpuLevelShown;
   // The two bars as a screen reader hears them: each a level, 0 .. 100.

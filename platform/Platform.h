@@ -67,10 +67,18 @@ enum TMsgIcon { miError, miWarning, miInformation };
 
 enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
+// A total of 0 is no reading: the system could not say.
 struct TMemoryStatus {
   uint64_t TotalPhys = 0;
   uint64_t AvailPhys = 0;
 };
+
+// No machine's physical address space reaches past 4 PiB (52 bits): a larger total is a damaged
+// figure, not memory.
+inline constexpr uint64_t MaxPhysicalMemory = uint64_t{1} << 52;
+inline bool IsMemoryReading(const TMemoryStatus& status) {
+  return status.TotalPhys > 0 && status.TotalPhys <= MaxPhysicalMemory;
+}
 
 // Cumulative processor time, in any unit, since an arbitrary origin.
 struct TProcessorTimes {

@@ -1,6 +1,7 @@
 #include "posix/Memory.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <string_view>
 
@@ -60,7 +61,7 @@ PG_TICK_PATH std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
     }
     if (p < end) ++p;
   }
-  if (!total) return std::nullopt;
+  if (!total || (!available && !free)) return std::nullopt;
   TMemoryStatus status;
   status.TotalPhys = *total;
   const uint64_t estimate = SaturatingAdd(SaturatingAdd(free.value_or(0), buffers.value_or(0)), cached.value_or(0));
@@ -71,7 +72,16 @@ PG_TICK_PATH std::optional<TMemoryStatus> ParseMemInfo(std::string_view text) {
 PG_TICK_PATH TMemoryStatus TMemoryReader::Read() const {
   // The five lines we need come first; the rest of the file is not worth reading.
   char buffer[1024];
-  return ParseMemInfo(FFile.Read(buffer, sizeof buffer)).value_or(TMemoryStatus{});
+  const std::optional<TMemoryStatus> status = ParseMemInfo(FFile.Read(buffer, sizeof buffer));
+  if (status && IsMemoryReading(*status)) return *status;
+  // Read again at every tick, so once is enough to say it: the bar shows the figure as soon as
+  // there is one.
+  if (!FSaid) {
+    std::fprintf(stderr, "pulsegrid: no memory figures can be read from %s; the memory bar stays dark until they can\n",
+                 FPath.c_str());
+    FSaid = true;
+  }
+  return {};
 }
 
 }  // namespace plat::posix

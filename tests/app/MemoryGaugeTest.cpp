@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "ProgramRun.h"
 #include "Unit1.h"
 
@@ -48,12 +51,17 @@ TEST(MemoryGauge, TheLevelIsTheShareInUseInTwentiethsWithHalvesToEven) {
   }
 }
 
-TEST(MemoryGauge, TheLabelGivesTheTotalInWholeMillionsOrThousandsOfMillions) {
+// Whole millions, thousands of millions and so on, never more than three digits: the text
+// stays on the chip it is written on, clear of the memory bar's mark (from x 84), for every
+// total a machine can have.
+TEST(MemoryGauge, TheLabelGivesTheTotalInAtMostThreeDigitsOfItsUnit) {
   const std::vector<std::pair<uint64_t, const char*>> cases = {
       {8388608, "8 MBytes"},          {33554432, "33 MBytes"},
       {67108864, "67 MBytes"},        {134217728, "134 MBytes"},
       {999999999, "999 MBytes"},      {1000000000, "1 GBytes"},
       {8589934592ull, "8 GBytes"},    {68719476736ull, "68 GBytes"},
+      {999999999999ull, "999 GBytes"}, {1000000000000ull, "1 TBytes"},
+      {plat::MaxPhysicalMemory, "4 PBytes"},
   };
   for (const auto& [total, text] : cases) {
     TProgramRun run;
@@ -62,7 +70,43 @@ TEST(MemoryGauge, TheLabelGivesTheTotalInWholeMillionsOrThousandsOfMillions) {
       run.Platform.Advance(10);
       EXPECT_EQ(Form1->Label1->Caption(), text);
       EXPECT_EQ(Form1->Label1->Left(), 28);
+      EXPECT_LE(Form1->Label1->Left() + Form1->Label1->Width(), 80) << text;
     });
+  }
+}
+
+// A system that cannot say (no figures, a total of 0) or says what no machine has: the label
+// claims no figure and the bar no memory, from the first tick or later in the run, and the
+// figure shows at the first tick that reads one.
+TEST(MemoryGauge, NoReadingLeavesTheLabelEmptyAndTheBarDarkUntilOneReads) {
+  const std::vector<std::pair<const char*, plat::TMemoryStatus>> cases = {
+      {"nothing", {0, 0}},
+      {"a total of zero", {0, 500000000}},
+      {"beyond any machine", {plat::MaxPhysicalMemory + 1, 1000}},
+      {"the largest figure there is", {UINT64_MAX, UINT64_MAX / 2}},
+  };
+  for (const auto& [what, status] : cases) {
+    for (const bool readBefore : {false, true}) {
+      SCOPED_TRACE(std::string(what) + (readBefore ? ", after a reading" : ", from the start"));
+      TProgramRun run;
+      run.Platform.SetMemory(readBefore ? 1000000000 : status.TotalPhys, readBefore ? 250000000 : status.AvailPhys);
+      run.Run([&] {
+        run.Platform.Advance(10);
+        if (readBefore) {
+          EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), 15);
+          run.Platform.SetMemory(status.TotalPhys, status.AvailPhys);
+          run.Platform.Advance(10);
+        }
+        EXPECT_EQ(Form1->Label1->Caption(), "");
+        EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), 0);
+        for (const TShape* segment : Form1->MemBar()) EXPECT_FALSE(segment->Visible());
+        run.Platform.SetMemory(2000000000, 1500000000);
+        run.Platform.Advance(10);
+        EXPECT_EQ(Form1->Label1->Caption(), "2 GBytes");
+        EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), 5);
+      });
+      EXPECT_TRUE(run.Platform.MessageBoxes().empty());
+    }
   }
 }
 
@@ -103,12 +147,6 @@ TEST(MemoryGauge, FiguresThatChangeDuringARunReachTheScreenOnTheNextTick) {
       EXPECT_EQ(MemLevel, level);
       EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), level) << avail;
     }
-    // A machine that reports no memory at all gives no reading; the bar keeps its level.
-    run.Platform.SetMemory(0, 0);
-    run.Platform.Advance(10);
-    EXPECT_EQ(MemLevel, 20);
-    EXPECT_EQ(LitOnScreen(run.Platform.Window()->Frame()), 20);
-    EXPECT_EQ(Form1->Label1->Caption(), "0 MBytes");
   });
 }
 

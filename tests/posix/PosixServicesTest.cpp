@@ -101,7 +101,14 @@ TEST(MemInfoFile, TheReaderFallsBackWhereFiguresAreMissingOrDamaged) {
        "MemShared:           0 kB\nBuffers:         98064 kB\nCached:         692320 kB\nSwapCached:       2244 kB\n",
        1031016, 13548 + 98064 + 692320},
       {"no Cached line", "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 20 kB\n", 1000, 120},
-      {"only the total", "MemTotal: 1000 kB\n", 1000, 0},
+      // Nothing says how much is free: no reading, rather than memory taken to be full.
+      {"only the total", "MemTotal: 1000 kB\n", 0, 0},
+      {"a file cut inside MemFree", "MemTotal: 1000 kB\nMemFree: 10", 0, 0},
+      {"a first line longer than the read", std::string(2000, 'x') + "\nMemTotal: 1000 kB\nMemFree: 10 kB\n", 0, 0},
+      // 2^52 bytes: the most any machine's addresses reach.
+      {"the largest total a machine can have", "MemTotal: 4398046511104 kB\nMemAvailable: 200 kB\n",
+       4398046511104, 200},
+      {"a total beyond any machine", "MemTotal: 4398046511105 kB\nMemAvailable: 200 kB\n", 0, 0},
       {"no total", "MemFree: 100 kB\nMemAvailable: 200 kB\n", 0, 0},
       {"an empty file", "", 0, 0},
       {"a damaged MemAvailable",
@@ -137,6 +144,27 @@ TEST(MemInfoFile, TheReaderFallsBackWhereFiguresAreMissingOrDamaged) {
   const TMemoryStatus missing = TMemoryReader((dir / "none").c_str()).Read();
   EXPECT_EQ(missing.TotalPhys, 0u);
   EXPECT_EQ(missing.AvailPhys, 0u);
+  fs::remove_all(dir);
+}
+
+// Read at every tick: a file that cannot be read is said once, not at every tick, and the
+// figures come back as soon as the file gives them.
+TEST(MemInfoFile, NoFiguresAreSaidOnceOnStandardError) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "pg-meminfo-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  const fs::path file = dir / "meminfo";
+  std::ofstream(file, std::ios::binary) << "MemTotal: 0 kB\nMemFree: 0 kB\n";
+  const TMemoryReader reader(file.c_str());
+  testing::internal::CaptureStderr();
+  for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(reader.Read().TotalPhys, 0u);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << "MemTotal: 1000 kB\nMemAvailable: 250 kB\n";
+  const TMemoryStatus back = reader.Read();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(back.TotalPhys, 1024000u);
+  EXPECT_EQ(back.AvailPhys, 256000u);
+  EXPECT_EQ(said, "pulsegrid: no memory figures can be read from " + file.string() +
+                      "; the memory bar stays dark until they can\n");
   fs::remove_all(dir);
 }
 

@@ -290,7 +290,8 @@ TEST_F(ProgramOnFileStore, MemoryFromOldOrDamagedKernelTextIsShownWithoutAWord) 
       {"without MemAvailable", "MemTotal: 512000 kB\nMemFree: 75000 kB\nBuffers: 53000 kB\nCached: 128000 kB\n",
        "524 MBytes", 10},
       {"a damaged MemAvailable", "MemTotal: 512000 kB\nMemAvailable: lots\nMemFree: 256000 kB\n", "524 MBytes", 10},
-      {"only the total", "MemTotal: 512000 kB\n", "524 MBytes", 20},
+      // Nothing says what is free: no figure shown rather than memory full.
+      {"only the total", "MemTotal: 512000 kB\n", "", 0},
       {"free beyond the total", "MemTotal: 512000 kB\nMemFree: 99999999999 kB\n", "524 MBytes", 1},
   };
   for (const auto& c : cases) {
