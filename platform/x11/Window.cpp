@@ -2,9 +2,11 @@
 
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "x11/ErrorTrap.h"
@@ -25,8 +27,8 @@ constexpr int EndAnswerMs = 1000;
 // Window-manager decoration hints: flags, functions, decorations, input mode, status.
 constexpr long MwmHintsDecorations = 1L << 1;
 
-bool VisualTakes0RGB(const TDisplay& display) {
-  const Visual* visual = display.VisualOf();
+// Whether a visual's pixels are the buffer's own: 0RGB in 32 bits.
+bool VisualTakes0RGB(const TDisplay& display, const Visual* visual, int depth) {
   if (visual->c_class != TrueColor || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 ||
       visual->blue_mask != 0xFF)
     return false;
@@ -34,9 +36,28 @@ bool VisualTakes0RGB(const TDisplay& display) {
   XPixmapFormatValues* formats = XListPixmapFormats(display.Get(), &count);
   bool thirtyTwo = false;
   for (int i = 0; i < count; ++i)
-    if (formats[i].depth == display.Depth()) thirtyTwo = formats[i].bits_per_pixel == 32;
+    if (formats[i].depth == depth) thirtyTwo = formats[i].bits_per_pixel == 32;
   if (formats) XFree(formats);
   return thirtyTwo;
+}
+
+// A 32-bit visual whose fourth byte is alpha, as compositing X servers offer. A compositor
+// that ignores the window's shape (a Wayland desktop's, through XWayland) then shows what is
+// behind the pixels left unpainted, the cut-away, instead of black.
+std::optional<XVisualInfo> FindArgbVisual(const TDisplay& display) {
+  XVisualInfo wanted{};
+  wanted.screen = display.ScreenNumber();
+  wanted.depth = 32;
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* infos =
+      XGetVisualInfo(display.Get(), VisualScreenMask | VisualDepthMask | VisualClassMask, &wanted, &count);
+  std::optional<XVisualInfo> found;
+  for (int i = 0; i < count && !found; ++i)
+    if (infos[i].red_mask == 0xFF0000 && infos[i].green_mask == 0xFF00 && infos[i].blue_mask == 0xFF)
+      found = infos[i];
+  if (infos) XFree(infos);
+  return found;
 }
 
 }  // namespace
@@ -51,12 +72,35 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                           EnterWindowMask | LeaveWindowMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                           FocusChangeMask;
+  unsigned long mask = CWBackPixmap | CWEventMask;
+  FVisual = display.VisualOf();
+  FDepth = display.Depth();
+  // Only beside the usual 24-bit screen: the alpha channel then costs nothing but a byte that
+  // X servers without a compositor ignore, and the picture is the same there.
+  if (VisualTakes0RGB(display, FVisual, FDepth)) {
+    if (const std::optional<XVisualInfo> argb = FindArgbVisual(display)) {
+      FVisual = argb->visual;
+      FDepth = argb->depth;
+      FColormap = TColormapHandle(FDisplay, XCreateColormap(FDisplay, display.Root(), FVisual, AllocNone));
+      // A visual other than the root's needs its own colormap and border pixel.
+      attributes.colormap = FColormap.Get();
+      attributes.border_pixel = 0;
+      mask |= CWColormap | CWBorderPixel;
+      FHasAlpha = true;
+    }
+  }
   FHandle = TWindowHandle(FDisplay, XCreateWindow(FDisplay, display.Root(), FLeft, FTop, FWidth, FHeight, 0,
-                                                  CopyFromParent, InputOutput, CopyFromParent,
-                                                  CWBackPixmap | CWEventMask, &attributes));
+                                                  FDepth, InputOutput, FVisual, mask, &attributes));
   const ::Window window = FHandle.Get();
   FGc = std::make_unique<TGc>(FDisplay, window);
-  FDirectImage = VisualTakes0RGB(display);
+  FDirectImage = VisualTakes0RGB(display, FVisual, FDepth);
+  if (FHasAlpha) {
+    constexpr unsigned long Alpha = 0xFF000000;
+    XSetPlaneMask(FDisplay, FGc->Get(), ~Alpha);
+    FAlphaGc = std::make_unique<TGc>(FDisplay, window);
+    XSetForeground(FDisplay, FAlphaGc->Get(), Alpha);
+    XSetPlaneMask(FDisplay, FAlphaGc->Get(), Alpha);
+  }
   FParent = display.Root();
 
   XClassHint classHint{const_cast<char*>("pulsegrid"), const_cast<char*>("Pulsegrid")};
@@ -74,9 +118,14 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
   const long type = static_cast<long>(atoms.NetWmWindowTypeNormal);
   XChangeProperty(FDisplay, window, atoms.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
+  // The pid names a process only together with the machine it runs on.
   const long pid = getpid();
   XChangeProperty(FDisplay, window, atoms.NetWmPid, XA_CARDINAL, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&pid), 1);
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0 && host[0])
+    XChangeProperty(FDisplay, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(host), static_cast<int>(std::strlen(host)));
   SetTitle(platform.Title());
   SetSizeHints();
   platform.Loop().Register(window, this);
@@ -85,6 +134,7 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
 TX11Window::~TX11Window() {
   if (!FPlatform) return;
   if (FMapRetry) FPlatform->Loop().KillTimer(FMapRetry);
+  if (FPlaceTimer) FPlatform->Loop().KillTimer(FPlaceTimer);
   FPlatform->Loop().Unregister(FHandle.Get());
   FPlatform->MainWindowGone(this);
 }
@@ -93,11 +143,15 @@ void TX11Window::Detach() {
   if (!FPlatform) return;
   if (FMapRetry) FPlatform->Loop().KillTimer(FMapRetry);
   FMapRetry = 0;
+  if (FPlaceTimer) FPlatform->Loop().KillTimer(FPlaceTimer);
+  FPlaceTimer = 0;
   FPlatform->Loop().Unregister(FHandle.Get());
   FKeepAbove.reset();
   FHint.reset();
+  FAlphaGc.reset();
   FGc.reset();
   FHandle.Reset();
+  FColormap.Reset();
   FPlatform = nullptr;
 }
 
@@ -165,7 +219,9 @@ void TX11Window::SetVisible(bool visible) {
     WriteStateProperty();
     XMapRaised(FDisplay, FHandle.Get());
     FMapped = false;
-    FPlaceChecked = false;
+    FPlacing = true;
+    FPlaceAsked = false;
+    FHeldPlace.reset();
     FMapTries = 0;
     if (!FMapRetry) FMapRetry = FPlatform->Loop().SetTimer(MapRetryMs, [this] { RetryMap(); });
   } else {
@@ -184,7 +240,7 @@ void TX11Window::RetryMap() {
     FMapRetry = 0;
     return;
   }
-  XMoveResizeWindow(FDisplay, FHandle.Get(), FLeft, FTop, static_cast<unsigned>(FWidth),
+  XMoveResizeWindow(FDisplay, FHandle.Get(), FAskedLeft, FAskedTop, static_cast<unsigned>(FWidth),
                     static_cast<unsigned>(FHeight));
   XMapRaised(FDisplay, FHandle.Get());
   XFlush(FDisplay);
@@ -218,25 +274,27 @@ void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
   FImage.bitmap_unit = 32;
   FImage.bitmap_bit_order = FImage.byte_order;
   FImage.bitmap_pad = 32;
-  FImage.depth = FPlatform->Display().Depth();
+  FImage.depth = FDepth;
   FImage.bytes_per_line = buffer.Width * 4;
   FImage.bits_per_pixel = 32;
   FImage.red_mask = 0xFF0000;
   FImage.green_mask = 0xFF00;
   FImage.blue_mask = 0xFF;
   XInitImage(&FImage);
+  if (FAlphaGc)
+    XFillRectangle(FDisplay, FHandle.Get(), FAlphaGc->Get(), area.Left, area.Top, static_cast<unsigned>(area.Width()),
+                   static_cast<unsigned>(area.Height()));
   XPutImage(FDisplay, FHandle.Get(), FGc->Get(), &FImage, area.Left, area.Top, area.Left, area.Top,
             static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
 }
 
 void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area) {
   // Unusual visuals (16-bit, other channel orders): convert pixel by pixel.
-  TDisplay& display = FPlatform->Display();
-  Visual* visual = display.VisualOf();
+  Visual* visual = FVisual;
   const int width = area.Width(), height = area.Height();
   char* data = static_cast<char*>(std::malloc(static_cast<size_t>(width) * height * 4));
   if (!data) return;
-  XImage* image = XCreateImage(FDisplay, visual, static_cast<unsigned>(display.Depth()), ZPixmap, 0, data,
+  XImage* image = XCreateImage(FDisplay, visual, static_cast<unsigned>(FDepth), ZPixmap, 0, data,
                                static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
   if (!image) {
     std::free(data);
@@ -280,6 +338,13 @@ void TX11Window::UpdatePosition(const XConfigureEvent& event) {
 }
 
 void TX11Window::MovedTo(int left, int top) {
+  if (FPlacing) {
+    Placed(left, top);
+    return;
+  }
+  // Still where the window manager put it on its own: the form keeps the place it asked for.
+  if (FHeldPlace && FHeldPlace->X == left && FHeldPlace->Y == top) return;
+  FHeldPlace.reset();
   if (left == FLeft && top == FTop) return;
   FLeft = left;
   FTop = top;
@@ -289,7 +354,7 @@ void TX11Window::MovedTo(int left, int top) {
 // Not every window manager reports the moves of its frame, so this is asked where the place
 // matters: before it is saved. A window out of sight (minimised) keeps its last place on screen.
 void TX11Window::AskPlace() {
-  if (!FPlatform || !FVisible || FPlatform->Display().Lost()) return;
+  if (!FPlatform || !FVisible || FPlacing || FPlatform->Display().Lost()) return;
   if (const std::optional<TPoint> place = RealPlace()) MovedTo(place->X, place->Y);
 }
 
@@ -394,8 +459,12 @@ void TX11Window::HandleEvent(XEvent& event) {
       break;
     case ReparentNotify:
       FParent = event.xreparent.parent;
-      // Back on the root (the window manager went away): the event says where, on the screen.
-      if (FParent == FPlatform->Display().Root()) MovedTo(event.xreparent.x, event.xreparent.y);
+      // Back on the root (the window manager went away): the event says where, on the screen,
+      // and with nobody to place it, where it is is the form's place.
+      if (FParent == FPlatform->Display().Root()) {
+        if (!FPlacing) FHeldPlace.reset();
+        MovedTo(event.xreparent.x, event.xreparent.y);
+      }
       break;
     case DestroyNotify:
       if (event.xdestroywindow.window == FHandle.Get()) Destroyed();
@@ -407,6 +476,8 @@ void TX11Window::HandleEvent(XEvent& event) {
       if (modal || e.button < Button1 || e.button > Button3) break;  // 4 and 5 are the wheel
       const TMouseButton button = e.button == Button1 ? mbLeft : e.button == Button3 ? mbRight : mbMiddle;
       if (event.type == ButtonPress) {
+        // The user sees the window where it is now: whatever moves it from here is theirs.
+        if (FPlacing) EndPlacing();
         FPressX = e.x_root;
         FPressY = e.y_root;
         FEvents.MouseDown(button, e.x, e.y);

@@ -55,9 +55,10 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   void WriteStateProperty();
   void WriteWmState(long state);
   void Mapped();
-  // Once mapped under a window manager: where the window is not where it asked to be, it
-  // asks once more.
-  void PlaceOnceMore();
+  // From the map until the window manager has placed the window: where it puts the window
+  // elsewhere than asked, the window asks once more; that placement is never the form's.
+  void Placed(int left, int top);
+  void EndPlacing();
   // Asks for the map (and the place) again until the window is mapped.
   void RetryMap();
   void UpdatePosition(const XConfigureEvent& event);
@@ -72,7 +73,10 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   void EndDrag();
   void PresentConverted(const TPixelBuffer& buffer, const TRect& rect);
   // IAtspiWindow
-  TRect AccessibleScreenBounds() const override { return {FLeft, FTop, FLeft + FWidth, FTop + FHeight}; }
+  TRect AccessibleScreenBounds() const override {
+    const TPoint at = FHeldPlace.value_or(TPoint{FLeft, FTop});
+    return {at.X, at.Y, at.X + FWidth, at.Y + FHeight};
+  }
   bool AccessibleShowing() const override { return FVisible && FViewable; }
   void SetViewable(bool viewable);
   // Every key goes to the readers first; what they leave is the toolkit's.
@@ -82,15 +86,29 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   TX11Platform* FPlatform;
   ::Display* FDisplay;
   IWindowEvents& FEvents;
+  // The window's own colormap, for a visual other than the screen's; outlives the window.
+  TColormapHandle FColormap;
   TWindowHandle FHandle;
+  Visual* FVisual = nullptr;
+  int FDepth = 0;
+  // With an alpha channel: colours are put without touching it, and it is set opaque
+  // separately, so that the cut-away left unpainted stays transparent.
+  bool FHasAlpha = false;
   std::unique_ptr<TGc> FGc;
+  std::unique_ptr<TGc> FAlphaGc;
   std::unique_ptr<THintWindow> FHint;
   // Stay-on-top with no window manager to keep it.
   std::unique_ptr<TKeepAbove> FKeepAbove;
   int FLeft = 0, FTop = 0, FWidth = 1, FHeight = 1;
   // The place the program last asked for; FLeft and FTop follow wherever the window goes.
   int FAskedLeft = 0, FAskedTop = 0;
-  bool FPlaceChecked = false;
+  // While placing: the window manager's placement is being watched and corrected once.
+  bool FPlacing = false;
+  bool FPlaceAsked = false;
+  uint32_t FPlaceTimer = 0;
+  // Where the window manager put the window on its own, against the place asked: not a move
+  // of the user's, so the form keeps the place asked until the window goes somewhere else.
+  std::optional<TPoint> FHeldPlace;
   ::Window FParent = 0;  // the root, or a window manager's frame
   bool FVisible = false;
   bool FMapped = false;

@@ -38,4 +38,34 @@ class TWindowHandle {
   ::Window FWindow = 0;
 };
 
+// Owns one colormap; frees it once.
+class TColormapHandle {
+ public:
+  TColormapHandle() = default;
+  TColormapHandle(::Display* display, Colormap colormap) : FDisplay(display), FColormap(colormap) {}
+  ~TColormapHandle() { Reset(); }
+  TColormapHandle(TColormapHandle&& other) noexcept
+      : FDisplay(other.FDisplay), FColormap(std::exchange(other.FColormap, 0)) {}
+  TColormapHandle& operator=(TColormapHandle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      FDisplay = other.FDisplay;
+      FColormap = std::exchange(other.FColormap, 0);
+    }
+    return *this;
+  }
+  TColormapHandle(const TColormapHandle&) = delete;
+  TColormapHandle& operator=(const TColormapHandle&) = delete;
+
+  Colormap Get() const { return FColormap; }
+  void Reset() {
+    if (FColormap) XFreeColormap(FDisplay, FColormap);
+    FColormap = 0;
+  }
+
+ private:
+  ::Display* FDisplay = nullptr;
+  Colormap FColormap = 0;
+};
+
 }  // namespace plat::x11

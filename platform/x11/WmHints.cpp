@@ -15,6 +15,8 @@ namespace plat::x11 {
 namespace {
 constexpr long NetWmStateRemove = 0;
 constexpr long NetWmStateAdd = 1;
+// How long after the map the window manager's moves count as its placement.
+constexpr uint32_t PlaceSettleMs = 1000;
 }  // namespace
 
 void TX11Window::WriteStateProperty() {
@@ -83,29 +85,45 @@ void TX11Window::Minimise() {
 
 void TX11Window::Mapped() {
   FMapped = true;
-  // With a window manager, WM_STATE and the stacking are its business.
-  if (FPlatform->Display().WmRunning()) {
-    PlaceOnceMore();
-    return;
+  if (FPlacing) {
+    TErrorTrap trap(FDisplay);
+    int left = 0, top = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &left, &top, &child) &&
+        !trap.Failed())
+      Placed(left, top);
+    // Some window managers place the window only after they have mapped it (awesome's
+    // placement rules): what they do in the next moment is theirs, not the user's.
+    if (!FPlaceTimer && FPlacing) FPlaceTimer = FPlatform->Loop().SetTimer(PlaceSettleMs, [this] { EndPlacing(); });
   }
+  // With a window manager, WM_STATE and the stacking are its business.
+  if (FPlatform->Display().WmRunning()) return;
   WriteWmState(NormalState);
   if (FKeepAbove) FKeepAbove->Restack();
 }
 
-// Some window managers place a borderless window as if it had the border and title they leave
-// off it, a few pixels right of and below where it asked to be; the next close would save that
-// place, and the window would creep at every start. A move asked once it is mapped lands exactly.
-void TX11Window::PlaceOnceMore() {
-  if (FPlaceChecked) return;
-  FPlaceChecked = true;
-  TErrorTrap trap(FDisplay);
-  int left = 0, top = 0;
-  ::Window child = 0;
-  if (!XTranslateCoordinates(FDisplay, FHandle.Get(), FPlatform->Display().Root(), 0, 0, &left, &top, &child) ||
-      trap.Failed() || (left == FAskedLeft && top == FAskedTop))
+// A window manager may place the window elsewhere than asked: as if it had the border and
+// title left off it (i3, fvwm), or by rules of its own (awesome's, away from other windows;
+// sway's, centred). The window asks once more for its place, which most then grant; the
+// place they chose is not saved, so that one that refuses cannot make the window creep from
+// start to start, nor lose the place the user left it at.
+void TX11Window::Placed(int left, int top) {
+  if (left == FAskedLeft && top == FAskedTop) {
+    FHeldPlace.reset();
     return;
+  }
+  FHeldPlace = TPoint{left, top};
+  // Once: one that refuses would refuse again.
+  if (FPlaceAsked || !FMapped) return;
+  FPlaceAsked = true;
   XMoveWindow(FDisplay, FHandle.Get(), FAskedLeft, FAskedTop);
   XFlush(FDisplay);
+}
+
+void TX11Window::EndPlacing() {
+  FPlacing = false;
+  if (FPlaceTimer) FPlatform->Loop().KillTimer(FPlaceTimer);
+  FPlaceTimer = 0;
 }
 
 void TX11Window::WriteWmState(long state) {
