@@ -14,7 +14,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev
                   libxft-dev libfontconfig-dev libdbus-1-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dex dpkg-dev openbox i3-wm fvwm x11-xserver-utils weston \
-                 xwayland icoutils lintian groff mandoc appstream \
+                 xwayland awesome herbstluftwm sway grim x11-apps icoutils lintian groff mandoc appstream \
                  qemu-system-x86 debootstrap e2fsprogs dbus-daemon dbus-bin at-spi2-core python3-pyatspi \
                  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-gi gir1.2-gtk-3.0 \
                  libatk-adaptor procps

@@ -1,5 +1,6 @@
 #include <X11/Xlib.h>
 
+#include "x11/ErrorTrap.h"
 #include "x11/Window.h"
 #include "x11/X11Platform.h"
 
@@ -21,7 +22,7 @@ void TX11Window::BeginMoveDrag() {
 
   // The pointer may have moved on since the press: both moves measure from the press, so
   // that the window ends where the pointer is released, as far from it as at the press.
-  if (display.WmSupports(display.Atoms().NetWmMoveResize)) {
+  if (display.WmSupports(display.Atoms().NetWmMoveResize) && Managed()) {
     // The window manager can only take the pointer once our implicit grab is gone.
     XUngrabPointer(FDisplay, CurrentTime);
     SendRootMessage(display, FHandle.Get(), display.Atoms().NetWmMoveResize, FPressX, FPressY,
@@ -29,12 +30,29 @@ void TX11Window::BeginMoveDrag() {
     XFlush(FDisplay);
     return;
   }
-  // No window manager to ask: follow the pointer ourselves until the button comes up.
-  FDragX = FPressX - FLeft;
-  FDragY = FPressY - FTop;
+  // No window manager to ask, or one told to leave this window alone: follow the pointer
+  // ourselves until the button comes up.
+  const TPoint at = FHeldPlace.value_or(TPoint{FLeft, FTop});
+  FDragX = FPressX - at.X;
+  FDragY = FPressY - at.Y;
   if (XGrabPointer(FDisplay, FHandle.Get(), False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
                    GrabModeAsync, None, None, CurrentTime) == GrabSuccess)
     FDragging = true;
+}
+
+bool TX11Window::Managed() {
+  // A window manager marks the windows it manages with WM_STATE as it takes them.
+  TErrorTrap trap(FDisplay);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom wmState = FPlatform->Display().Atoms().WmState;
+  const bool found = XGetWindowProperty(FDisplay, FHandle.Get(), wmState, 0, 2, False, wmState, &type, &format,
+                                        &count, &after, &data) == Success &&
+                     type == wmState && !trap.Failed();
+  if (data) XFree(data);
+  return found;
 }
 
 bool TX11Window::HandleDragEvent(XEvent& event) {
@@ -44,6 +62,7 @@ bool TX11Window::HandleDragEvent(XEvent& event) {
       }
       const int left = event.xmotion.x_root - FDragX, top = event.xmotion.y_root - FDragY;
       if (left == FLeft && top == FTop) return true;
+      FHeldPlace.reset();
       FLeft = left;
       FTop = top;
       SetSizeHints();

@@ -69,6 +69,8 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   // Where the window is on the screen, asked of the server; nothing while it is not viewable.
   std::optional<TPoint> RealPlace();
   void Destroyed();
+  // Whether a window manager manages the window; a rule of its own may leave it alone.
+  bool Managed();
   bool HandleDragEvent(XEvent& event);
   void EndDrag();
   void PresentConverted(const TPixelBuffer& buffer, const TRect& rect);
