@@ -22,8 +22,10 @@ cd "$work"
 
 source "$here/x11_lib.sh"
 gauge= wm= other=
+swayhome=
 cleanup() {
   for pid in "$gauge" "$other" "$wm" "${xvfb:-}"; do [[ -z "$pid" ]] || kill "$pid" 2>/dev/null || true; done
+  [[ -z "$swayhome" ]] || rm -rf "$swayhome"
 }
 trap cleanup EXIT
 
@@ -53,7 +55,8 @@ if [[ $wm_name == sway ]]; then
   command -v grim >/dev/null || fail "grim is not installed"
   user=$(id -un)
   [[ $(id -u) -ne 0 ]] || user=nobody
-  swayhome=$work/sway
+  # Its files where that user can reach them, whoever owns the build tree.
+  swayhome=$(mktemp -d /tmp/pulsegrid-sway.XXXXXX)
   mkdir -p "$swayhome/run" "$swayhome/shots"
   chmod 700 "$swayhome/run"
   chown -R "$user:" "$swayhome"
@@ -81,9 +84,20 @@ if [[ $wm_name == sway ]]; then
     as_user WAYLAND_DISPLAY="$wayland" grim "$swayhome/shots/shot.png"
     cp "$swayhome/shots/shot.png" "$1"
   }
-  # Sway's output is the one window on the outer display, at its top left corner.
+  # Sway's output is the one window on the outer display, at its top left corner, and follows
+  # the pointer only once it has crossed into it (a crossing that can be lost as it maps): the
+  # pointer comes in from outside until XWayland has it at the point.
   on_outer() { DISPLAY=$outer "$@"; }
-  click_at() { on_outer xdotool mousemove "$1" "$2" click 1; }
+  point_at() {  # x y
+    local end=$(( SECONDS + 60 ))
+    at() { [[ "$(xdotool getmouselocation)" == "x:$1 y:$2 "* ]]; }
+    while (( SECONDS < end )); do
+      on_outer xdotool mousemove 1200 1000 mousemove "$1" "$2"
+      poll 2 at "$1" "$2" && return 0
+    done
+    fail "sway never took the pointer to $1,$2"
+  }
+  click_at() { point_at "$1" "$2"; on_outer xdotool click 1; }
   wm_running() { true; }
 else
   start_xvfb
@@ -183,7 +197,8 @@ close_saving() {  # x y: the close hot spot of the window where it is, then the 
 # moment after the press and misses any motion before that.
 sway_drag() {  # dx dy
   local x0=$x y0=$y want="$(( x + $1 )),$(( y + $2 ))" end=$(( SECONDS + 30 ))
-  on_outer xdotool mousemove $(( x0 + 60 )) $(( y0 + 10 )) mousedown 1
+  point_at $(( x0 + 60 )) $(( y0 + 10 ))
+  on_outer xdotool mousedown 1
   while (( SECONDS < end )); do
     on_outer xdotool mousemove $(( x0 + 59 + $1 )) $(( y0 + 10 + $2 )) mousemove $(( x0 + 60 + $1 )) $(( y0 + 10 + $2 ))
     read -r x y _ <<<"$(window_geometry "$window")"
