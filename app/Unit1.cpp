@@ -119,12 +119,14 @@ PG_TICK_PATH void TForm1::Timer1Timer(TObject*) {
   FMemUnread = !plat::IsMemoryReading(status);
   const uint64_t total = FMemUnread ? 0 : status.TotalPhys;
   const uint64_t avail = status.AvailPhys;
-  if (!FMemUnread) {
+  const bool moved = !FMemFigure || FMemFigure->TotalPhys != total || FMemFigure->AvailPhys != avail;
+  if (!FMemUnread && moved) {
     const long double free = static_cast<long double>(avail) / total * 100;
     const long double x = 20 - free * 0.05L * 4;
     MemLevel = static_cast<int32_t>(RoundHalfEven(x));
     MemLevelRead = true;
   }
+  if (!FMemUnread) FMemFigure = status;
   // The text changes only with the total, so a tick with the same total does not build it again.
   if (FCaptionTotal != total) {
     Label1->SetCaption(FMemUnread ? std::string() : MemoryCaption(total));

@@ -114,6 +114,8 @@ class TForm1 : public TForm {
   std::optional<uint64_t> FCaptionTotal;
   // The last tick could read no memory figures.
   bool FMemUnread = false;
+  // The figure the memory level was last worked out from: the arithmetic runs only when it moves.
+  std::optional<plat::TMemoryStatus> FMemFigure;
   std::optional<int32_t> FMemLevelShown;
   std::optional<int32_t> FCpuLevelShown;
   // The two bars as a screen reader hears them: each a level, 0 .. 100.

@@ -280,6 +280,17 @@ class IEvent {
   static constexpr uint32_t Infinite = 0xFFFFFFFFu;
 };
 
+// A call handed to the GUI thread by an object that keeps it from one hand-over to the next, so
+// that posting allocates nothing. The queue runs it once, or discards it if the queue goes first.
+class IPostedCall {
+ public:
+  virtual void Run() = 0;
+  virtual void Discard() noexcept = 0;
+
+ protected:
+  ~IPostedCall() = default;
+};
+
 class TPlatform {
  public:
   virtual ~TPlatform() = default;
@@ -295,6 +306,8 @@ class TPlatform {
   virtual void Quit() = 0;
   // Thread-safe: run fn on the GUI thread soon, waking the loop.
   virtual void PostToGui(std::function<void()> fn) = 0;
+  // The same for a call the caller keeps; it must stay until it has run or been discarded.
+  virtual void PostToGui(IPostedCall& call) = 0;
 
   // Modal standard message box with one OK button, owned by the application.
   virtual void ShowMessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) = 0;

@@ -4,18 +4,44 @@
 
 namespace toolkit {
 
-// One synchronised call, shared by the worker that waits for it and the closure posted to
-// the GUI thread, which may run after the thread object is gone.
-struct TThread::TSyncCall {
+// The synchronised call, shared by the worker that waits for it and the GUI thread's queue,
+// where it may still wait after the thread object is gone. While queued it holds itself, and
+// lets go once it has run or the queue has discarded it.
+struct TThread::TSyncCall final : plat::IPostedCall {
   std::function<void()> Method;
   std::unique_ptr<plat::IEvent> Done;
   std::mutex Lock;
   bool Cancelled = false;
   bool Ran = false;
   std::exception_ptr Error;
+  std::shared_ptr<TSyncCall> Queued;
+
+  void Run() override {
+    const std::shared_ptr<TSyncCall> self = std::move(Queued);
+    TApplication::Dispatch([this] {
+      {
+        std::lock_guard lock(Lock);
+        if (Cancelled) return;
+      }
+      // The method's error belongs to the worker that asked for it.
+      try {
+        Method();
+      } catch (...) {
+        Error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(Lock);
+        Ran = true;
+      }
+      Done->Set();
+    });
+  }
+  void Discard() noexcept override { Queued.reset(); }
 };
 
-TThread::TThread(TCreateKey) : FSleep(plat::Platform().NewEvent(true, false)) {}
+TThread::TThread(TCreateKey) : FSleep(plat::Platform().NewEvent(true, false)), FCall(std::make_shared<TSyncCall>()) {
+  FCall->Done = plat::Platform().NewEvent(true, false);
+}
 
 TThread::~TThread() = default;
 
@@ -43,58 +69,45 @@ void TThread::Terminate() {
 void TThread::StopAndJoin() noexcept {
   if (!FThread) return;
   Terminate();
-  std::shared_ptr<TSyncCall> pending;
+  bool pending;
   {
     std::lock_guard lock(FLock);
     pending = FPending;
   }
   if (pending) {
     {
-      std::lock_guard lock(pending->Lock);
-      pending->Cancelled = true;
+      std::lock_guard lock(FCall->Lock);
+      FCall->Cancelled = true;
     }
-    pending->Done->Set();
+    FCall->Done->Set();
   }
   FThread->Join();
   FThread.reset();
 }
 
 bool TThread::Synchronize(std::function<void()> method) {
-  auto call = std::make_shared<TSyncCall>();
-  call->Method = std::move(method);
-  call->Done = plat::Platform().NewEvent(true, false);
+  TSyncCall& call = *FCall;
   {
     std::lock_guard lock(FLock);
     if (FTerminated) return false;
-    FPending = call;
+    // The last call has run (or was cancelled, and the thread is ending): nothing else holds it.
+    call.Method = std::move(method);
+    call.Error = nullptr;
+    call.Ran = false;
+    call.Done->Reset();
+    call.Queued = FCall;
+    FPending = true;
   }
-  plat::Platform().PostToGui([call] {
-    TApplication::Dispatch([&call] {
-      {
-        std::lock_guard lock(call->Lock);
-        if (call->Cancelled) return;
-      }
-      // The method's error belongs to the worker that asked for it.
-      try {
-        call->Method();
-      } catch (...) {
-        call->Error = std::current_exception();
-      }
-      {
-        std::lock_guard lock(call->Lock);
-        call->Ran = true;
-      }
-      call->Done->Set();
-    });
-  });
-  call->Done->Wait(plat::IEvent::Infinite);
+  plat::Platform().PostToGui(call);
+  call.Done->Wait(plat::IEvent::Infinite);
   {
     std::lock_guard lock(FLock);
-    FPending.reset();
+    FPending = false;
   }
-  std::lock_guard lock(call->Lock);
-  if (!call->Ran) return false;
-  if (call->Error) std::rethrow_exception(call->Error);
+  std::lock_guard lock(call.Lock);
+  call.Method = nullptr;
+  if (!call.Ran) return false;
+  if (call.Error) std::rethrow_exception(std::exchange(call.Error, nullptr));
   return true;
 }
 

@@ -82,7 +82,9 @@ class TThread {
   std::atomic<bool> FTerminated{false};
   TThreadPriority FPriority = tpNormal;
   std::mutex FLock;
-  std::shared_ptr<TSyncCall> FPending;
+  // The thread's one hand-over, made with the thread and used again for every call.
+  std::shared_ptr<TSyncCall> FCall;
+  bool FPending = false;
 };
 
 }  // namespace toolkit

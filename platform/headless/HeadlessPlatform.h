@@ -150,6 +150,7 @@ class THeadlessPlatform : public plat::TPlatform {
   void RunLoop() override;
   void Quit() override { FQuit = true; }
   void PostToGui(std::function<void()> fn) override;
+  void PostToGui(plat::IPostedCall& call) override;
   void ShowMessageBox(const std::string& caption, const std::string& text, plat::TMsgIcon icon) override;
   void ShowPopupMenu(const std::vector<plat::TMenuEntry>& items, int screenX, int screenY,
                      std::function<void(int)> onChoose) override;

@@ -189,6 +189,8 @@ void THeadlessPlatform::RunLoop() {
 
 void THeadlessPlatform::PostToGui(std::function<void()> fn) { FPosted.Push(std::move(fn)); }
 
+void THeadlessPlatform::PostToGui(plat::IPostedCall& call) { FPosted.Push(call); }
+
 bool THeadlessPlatform::RunPosted() {
   bool ran = false;
   while (!FQuit && FPosted.RunOne()) {

@@ -43,6 +43,11 @@ void TLoop::Post(std::function<void()> fn) {
   PostMessageW(FWindow.Get(), WmRunPosted, 0, 0);
 }
 
+void TLoop::Post(IPostedCall& call) {
+  FPosted.Push(call);
+  PostMessageW(FWindow.Get(), WmRunPosted, 0, 0);
+}
+
 void TLoop::RunPosted() {
   while (FPosted.RunOne()) {
   }

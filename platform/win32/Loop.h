@@ -27,6 +27,7 @@ class TLoop : public IMessageHandler {
   void Quit();
   // Any thread.
   void Post(std::function<void()> fn);
+  void Post(IPostedCall& call);
 
   uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick);
   void KillTimer(uint32_t id);

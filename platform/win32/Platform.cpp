@@ -37,6 +37,8 @@ void TWin32Platform::Quit() { FLoop.Quit(); }
 
 void TWin32Platform::PostToGui(std::function<void()> fn) { FLoop.Post(std::move(fn)); }
 
+void TWin32Platform::PostToGui(IPostedCall& call) { FLoop.Post(call); }
+
 uint32_t TWin32Platform::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
   return FLoop.SetTimer(periodMs, std::move(onTick));
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 #include <stdexcept>
 #include <vector>
 
@@ -66,6 +67,12 @@ void TLoop::Post(std::function<void()> fn) {
   [[maybe_unused]] ssize_t n = write(FWake.Get(), &one, sizeof one);
 }
 
+void TLoop::Post(IPostedCall& call) {
+  FPosted.Push(call);
+  const uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = write(FWake.Get(), &one, sizeof one);
+}
+
 uint32_t TLoop::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
   return FTimers.Add(periodMs, std::move(onTick), posix::MonotonicUs());
 }
@@ -118,7 +125,8 @@ void TLoop::HandleFdWatches() {
 
 PG_TICK_PATH void TLoop::ProcessPending() {
   RunPosted();
-  FTimers.FireDue(posix::MonotonicUs());
+  FTickUs = FWokeAtUs ? std::exchange(FWokeAtUs, 0) : posix::MonotonicUs();
+  FTimers.FireDue(FTickUs);
   DispatchXEvents();
   if (FIdleRequested) RunIdle();
 }
@@ -174,14 +182,19 @@ PG_TICK_PATH void TLoop::Wait() {
   }
   if (QLength(dpy) > 0) return;
   // Rounded up: waking before the grid tick would only mean waking again.
-  const int64_t dueUs = FTimers.TimeToNext(posix::MonotonicUs());
+  const uint64_t nowUs = posix::MonotonicUs();
+  const int64_t dueUs = FTimers.TimeToNext(nowUs);
   const int64_t dueMs = (dueUs + 999) / 1000;
   const int timeout = dueUs < 0 ? -1 : dueMs > 60000 ? 60000 : static_cast<int>(dueMs);
   pollfd* fds = FPollFds.data();
-  if (poll(fds, FPollFds.size(), timeout) < 0) {  // EINTR: just go round again
+  const int ready = poll(fds, FPollFds.size(), timeout);
+  if (ready < 0) {  // EINTR: just go round again
     FXReadable = true;
     return;
   }
+  // A timeout never ends early: the timers due by its end are due now. Anything else woke the
+  // loop at a moment only the clock knows.
+  if (ready == 0 && timeout > 0) FWokeAtUs = nowUs + static_cast<uint64_t>(timeout) * 1000;
   if (fds[0].revents) FXReadable = true;
   if (fds[1].revents & POLLIN) {
     uint64_t count = 0;

@@ -47,6 +47,7 @@ class TLoop {
   bool QuitRequested() const { return FQuit; }
   // Any thread.
   void Post(std::function<void()> fn);
+  void Post(IPostedCall& call);
 
   uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick);
   void KillTimer(uint32_t id);
@@ -60,6 +61,9 @@ class TLoop {
   void RemoveFdWatch(uint32_t id);
   // The server time of the last input event dispatched: what a grab in answer to it must carry.
   Time LastEventTime() const { return FLastEventTime; }
+  // The monotonic time of the tick being served, in microseconds (0 before the first): what
+  // the tick needs of the clock without reading it again.
+  uint64_t TickUs() const { return FTickUs; }
 
   // While a modal dialog runs, the main window takes no input.
   bool Modal() const { return FModalDepth > 0; }
@@ -96,6 +100,9 @@ class TLoop {
   bool FXReadable = true;
   // The request number that was next when the output was last flushed.
   unsigned long FFlushedBefore = 0;
+  // A quiet wait slept at least its whole timeout: its end is known without reading the clock.
+  uint64_t FWokeAtUs = 0;
+  uint64_t FTickUs = 0;
   int FModalDepth = 0;
   Time FLastEventTime = CurrentTime;
   TPostQueue FPosted;

@@ -101,6 +101,8 @@ void TX11Platform::Quit() { FLoop.Quit(); }
 
 void TX11Platform::PostToGui(std::function<void()> fn) { FLoop.Post(std::move(fn)); }
 
+void TX11Platform::PostToGui(IPostedCall& call) { FLoop.Post(call); }
+
 uint32_t TX11Platform::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
   return FLoop.SetTimer(periodMs, std::move(onTick));
 }
@@ -127,7 +129,11 @@ TProcessorTimes TX11Platform::ProcessorTimes() { return FProcessor.Read(); }
 
 uint32_t TX11Platform::TickCount() { return posix::TickCount(); }
 
-PG_TICK_PATH TLocalDateTime TX11Platform::Now() { return posix::LocalNow(); }
+PG_TICK_PATH TLocalDateTime TX11Platform::Now() {
+  // Inside a tick the loop has read the clock already.
+  const uint64_t tickUs = FLoop.TickUs();
+  return tickUs ? posix::LocalNowAt(tickUs) : posix::LocalNow();
+}
 
 TDateSettings TX11Platform::DateSettings() { return posix::SystemDateSettings(); }
 

@@ -30,6 +30,7 @@ class TX11Platform : public TPlatform {
   void RunLoop() override;
   void Quit() override;
   void PostToGui(std::function<void()> fn) override;
+  void PostToGui(IPostedCall& call) override;
 
   void ShowMessageBox(const std::string& caption, const std::string& text, TMsgIcon icon) override;
   void ShowPopupMenu(const std::vector<TMenuEntry>& items, int screenX, int screenY,

@@ -2,31 +2,11 @@
 // exception outside every handler, and the pointer's moves come by the hundred.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
+#include "AllocationCount.h"
 #include "ProgramRun.h"
 
 using toolkit::mbLeft;
 using toolkit::mbMiddle;
-
-namespace {
-// Counted on the test's own thread only: workers go their own way.
-thread_local bool GCounting = false;
-thread_local long GAllocations = 0;
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (GCounting) ++GAllocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The replacements pair with the operator new above, which takes its memory from malloc.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -50,11 +30,9 @@ TEST(InputAllocation, ABurstOfMouseInputAllocatesNothing) {
     run.Platform.Advance(1000);
     // Whatever is made once (on a first paint, say) is made now.
     Burst(run.Platform);
-    GAllocations = 0;
-    GCounting = true;
+    alloccount::Start();
     Burst(run.Platform);
-    GCounting = false;
-    allocations = GAllocations;
+    allocations = alloccount::Stop();
     run.Platform.RequestClose();
   });
   EXPECT_EQ(allocations, 0);
@@ -62,12 +40,11 @@ TEST(InputAllocation, ABurstOfMouseInputAllocatesNothing) {
 
 // The counter counts.
 TEST(InputAllocation, TheCounterSeesAnAllocation) {
-  GAllocations = 0;
-  GCounting = true;
+  alloccount::Start(true);
   void* p = ::operator new(16);
-  GCounting = false;
+  const long counted = alloccount::Stop();
   ::operator delete(p);
-  EXPECT_EQ(GAllocations, 1);
+  EXPECT_EQ(counted, 1);
 }
 
 }  // namespace

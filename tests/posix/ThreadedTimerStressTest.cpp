@@ -43,6 +43,10 @@ class TRealThreadsPlatform : public plat::headless::THeadlessPlatform {
     FQueue.Push(std::move(fn));
     FPosted->Set();
   }
+  void PostToGui(plat::IPostedCall& call) override {
+    FQueue.Push(call);
+    FPosted->Set();
+  }
 
   bool RunOne() { return FQueue.RunOne(); }
   size_t Waiting() { return FQueue.Size(); }
