@@ -66,7 +66,9 @@ changelog_version=$(zcat "$root/share/doc/pulsegrid/changelog.gz" | dpkg-parsech
 
 # The manual page, as man shows it: both formatters' checks, every warning counted.
 manual=$root/share/man/man1/pulsegrid.1.gz
-report=$(zcat "$manual" | groff -man -ww -z 2>&1) || fail "groff fails on the manual page: $report"
+# groff on the terminal's device, as man uses it: the Japanese messages have no glyphs in
+# PostScript's.
+report=$(zcat "$manual" | groff -man -Tutf8 -ww -z 2>&1) || fail "groff fails on the manual page: $report"
 [[ -z "$report" ]] || fail "groff warns on the manual page: $report"
 report=$(mandoc -T lint "$manual" 2>&1) || fail "mandoc finds fault with the manual page: $report"
 [[ -z "$report" ]] || fail "mandoc warns on the manual page: $report"
