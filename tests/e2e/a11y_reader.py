@@ -151,6 +151,32 @@ def press(name):
     fail("no %r to press" % name)
 
 
+def minimise(restore):
+    """Presses Minimise: the frame stops showing, and says so; restore maps it again."""
+    _, frame = find_gauge()
+    heard = []
+
+    def on_showing(event):
+        if event.source is not None and event.source.getRole() == pyatspi.ROLE_FRAME:
+            heard.append(event.detail1)
+
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    press("Minimise")
+    for showing, step in ((0, None), (1, restore)):
+        if step:
+            subprocess.run(step, shell=True, check=True)
+        end = time.monotonic() + DEADLINE_S
+        while frame.getState().contains(pyatspi.STATE_SHOWING) != bool(showing) or showing not in heard:
+            if time.monotonic() > end:
+                fail("the frame's showing state is %r, it told of %r, after %s" %
+                     (frame.getState().contains(pyatspi.STATE_SHOWING), heard, step or "Minimise"))
+            pump()
+            time.sleep(0.05)
+        if frame.getState().contains(pyatspi.STATE_VISIBLE) != bool(showing):
+            fail("showing %r but visible %r" % (showing, frame.getState().contains(pyatspi.STATE_VISIBLE)))
+    print("minimise: heard showing %r" % heard)
+
+
 def popup_menu(app):
     for child in app:
         if child is not None and child.getRole() == pyatspi.ROLE_POPUP_MENU:
@@ -195,6 +221,8 @@ def main():
         values(sys.argv[2:])
     elif len(sys.argv) == 3 and sys.argv[1] == "press":
         press(sys.argv[2])
+    elif len(sys.argv) == 3 and sys.argv[1] == "minimise":
+        minimise(sys.argv[2])
     elif len(sys.argv) == 5 and sys.argv[1] == "menu":
         menu(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
     else:

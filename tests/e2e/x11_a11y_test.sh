@@ -3,7 +3,8 @@
 # bus launcher and registry, all under the test's own Xvfb. With accessibility off the gauge
 # keeps away from the accessibility bus; turned on while it runs, it joins it, and a reader
 # finds its tree (bars, text, buttons, extents at the window's place after a drag), hears the
-# memory bar when the memory in use changes and chooses "Top Most" in the popup menu. The bus
+# memory bar when the memory in use changes, sees the window stop showing when it is minimised
+# and chooses "Top Most" in the popup menu. The bus
 # goes away and comes back: the gauge runs on, silent, and joins it again. Last the reader
 # presses "Close": the gauge ends with 0, its place saved. Drawn at twice the size, it gives
 # its extents at twice the size.
@@ -109,6 +110,9 @@ if [[ $code -eq 77 ]]; then
 elif [[ $code -ne 0 ]]; then
   fail "the reader heard no value event"
 fi
+
+# Minimised, the window is not showing, and says so; mapped again, it is.
+/usr/bin/python3 "$reader" minimise "xdotool windowmap $window" || fail "the reader's view of a minimised window"
 
 # The popup menu while it is open: "Top Most" chosen through its action keeps the window above.
 above() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE; }
