@@ -86,7 +86,7 @@ std::string Unescape(std::string_view value) {
 
 }  // namespace
 
-std::string WireSocketName(std::string_view address) {
+std::string WireSocketName(std::string_view address, std::string_view runtimeDir) {
   while (!address.empty()) {
     const size_t end = address.find(';');
     const std::string_view entry = address.substr(0, end);
@@ -102,6 +102,8 @@ std::string WireSocketName(std::string_view address) {
         name = Unescape(pair.substr(5));
       else if (pair.substr(0, 9) == "abstract=")
         name = std::string(1, '\0') + Unescape(pair.substr(9));
+      else if (pair == "runtime=yes" && !runtimeDir.empty())
+        name = std::string(runtimeDir) + "/bus";
       if (name.size() > 1 && name.size() < sizeof(sockaddr_un{}.sun_path)) return name;
     }
   }

@@ -26,9 +26,11 @@ struct TWireMessage {
   std::string Body;
 };
 
-// The socket's name in a bus address: the first "unix:path=" or "unix:abstract=" entry, its
-// escapes undone; an abstract name starts with a NUL. Empty when there is none.
-std::string WireSocketName(std::string_view address);
+// The socket's name in a bus address: the first "unix:path=", "unix:abstract=" or
+// "unix:runtime=yes" (the runtime folder's "bus") entry, its escapes undone; an abstract name
+// starts with a NUL. Empty when there is none: "unix:dir=" and "unix:tmpdir=" are where a bus
+// listens, not a socket to connect to, and libdbus refuses them too.
+std::string WireSocketName(std::string_view address, std::string_view runtimeDir = {});
 
 // A method call whose arguments are all strings (what every call the gauge makes takes).
 std::string WireMethodCall(uint32_t serial, uint8_t flags, std::string_view destination, std::string_view path,

@@ -39,8 +39,14 @@ std::string RootProperty(TDisplay& display, const char* name) {
 
 }  // namespace
 
-TAtspiStatus::TAtspiStatus(TLoop& loop, TDisplay& display, const std::string& sessionAddress)
-    : FLoop(loop), FDisplay(display), FSession(std::make_unique<TSessionBus>(loop, sessionAddress)) {
+bool IsStatusChange(const posix::TWireMessage& message, const std::string& busOwner) {
+  return message.Type == posix::wtSignal && message.Member == "PropertiesChanged" && message.Interface == Properties &&
+         message.Path == BusPath && !busOwner.empty() && message.Sender == busOwner;
+}
+
+TAtspiStatus::TAtspiStatus(TLoop& loop, TDisplay& display, const std::string& sessionAddress,
+                           const std::string& runtimeDir)
+    : FLoop(loop), FDisplay(display), FSession(std::make_unique<TSessionBus>(loop, sessionAddress, runtimeDir)) {
   if (!FSession->Open()) return;
   FSession->SetOnSignal([this](const posix::TWireMessage& message) { Signal(message); });
   FSession->SetOnReady([this] { Watch(); });
@@ -70,6 +76,12 @@ void TAtspiStatus::Watch() {
                            "member='NameOwnerChanged',arg0='org.a11y.Bus'"})
     FSession->Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch", {rule}, 0,
                    nullptr);
+  FSession->Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", {BusName}, 0,
+                 [this](const posix::TWireMessage* reply) {
+                   if (!reply || reply->Type != posix::wtMethodReturn) return;
+                   posix::TWireReader in(*reply);
+                   if (const std::string owner = in.String(); in.Ok()) FBusOwner = owner;
+                 });
   AskStatus();
 }
 
@@ -101,7 +113,7 @@ void TAtspiStatus::ReadStatus(posix::TWireReader& in, bool changedOnly) {
 
 void TAtspiStatus::Signal(const posix::TWireMessage& message) {
   posix::TWireReader in(message);
-  if (message.Member == "PropertiesChanged" && message.Interface == Properties && message.Path == BusPath) {
+  if (IsStatusChange(message, FBusOwner)) {
     if (in.String() == StatusInterface) ReadStatus(in, true);
   } else if (message.Member == "NameOwnerChanged" && message.Interface == "org.freedesktop.DBus" &&
              message.Sender == "org.freedesktop.DBus") {
@@ -109,6 +121,7 @@ void TAtspiStatus::Signal(const posix::TWireMessage& message) {
     in.String();
     const std::string owner = in.String();
     if (!in.Ok()) return;
+    FBusOwner = owner;
     if (!owner.empty()) {
       AskStatus();
     } else {

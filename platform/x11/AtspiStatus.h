@@ -11,13 +11,17 @@
 
 namespace plat::x11 {
 
+// Whether a signal on the session bus is the status's change told by the owner of
+// org.a11y.Bus (its unique name, `busOwner`): anyone else on the bus can send a signal too.
+bool IsStatusChange(const posix::TWireMessage& message, const std::string& busOwner);
+
 // Follows whether the desktop wants assistive technology (org.a11y.Status on the session
 // bus, IsEnabled or ScreenReaderEnabled) and keeps the gauge on the accessibility bus only
 // while it does. libdbus is loaded only then. A bus that is missing, refuses or goes away
 // leaves the gauge as it is without one, and nobody is told.
 class TAtspiStatus {
  public:
-  TAtspiStatus(TLoop& loop, TDisplay& display, const std::string& sessionAddress);
+  TAtspiStatus(TLoop& loop, TDisplay& display, const std::string& sessionAddress, const std::string& runtimeDir);
   TAtspiStatus(const TAtspiStatus&) = delete;
   TAtspiStatus& operator=(const TAtspiStatus&) = delete;
 
@@ -49,6 +53,8 @@ class TAtspiStatus {
   IAtspiWindow* FWindow = nullptr;
   IAccessibleSource* FSource = nullptr;
   IAtspiMenu* FMenu = nullptr;
+  // Who owns org.a11y.Bus now: only its word on the status counts.
+  std::string FBusOwner;
   bool FIsEnabled = false;
   bool FScreenReaderEnabled = false;
   // Counts the times the bus was wanted: an address that comes back for an older wish is

@@ -14,6 +14,7 @@
 #include "posix/Fd.h"
 #include "posix/TimerQueue.h"
 #include "x11/Display.h"
+#include "x11/FdLoop.h"
 
 namespace plat::x11 {
 
@@ -29,7 +30,7 @@ class IEventSink {
 // The GUI thread's loop: X events, posted closures and timers, waiting in poll() on the X
 // connection and an eventfd that other threads write to wake it. Timers keep to the 64 Hz
 // grid of TTimerQueue, so a quiet gauge wakes only on that grid's ticks.
-class TLoop {
+class TLoop final : public IFdLoop {
  public:
   explicit TLoop(TDisplay& display);
 
@@ -46,19 +47,19 @@ class TLoop {
   void RequestIdle() { FIdleRequested = true; }
   bool QuitRequested() const { return FQuit; }
   // Any thread.
-  void Post(std::function<void()> fn);
+  void Post(std::function<void()> fn) override;
   void Post(IPostedCall& call);
 
-  uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick);
-  void KillTimer(uint32_t id);
+  uint32_t SetTimer(uint32_t periodMs, std::function<void()> onTick) override;
+  void KillTimer(uint32_t id) override;
 
   // One more descriptor to wait on: onReadable runs on the GUI thread when it is readable.
   void Watch(int fd, std::function<void()> onReadable);
   // Descriptors that want more than reading, or that come and go (the D-Bus connections):
   // onReady gets poll's revents. Events 0 leaves the descriptor out of the wait for now.
-  uint32_t AddFdWatch(int fd, short events, std::function<void(short revents)> onReady);
-  void SetFdWatchEvents(uint32_t id, short events);
-  void RemoveFdWatch(uint32_t id);
+  uint32_t AddFdWatch(int fd, short events, std::function<void(short revents)> onReady) override;
+  void SetFdWatchEvents(uint32_t id, short events) override;
+  void RemoveFdWatch(uint32_t id) override;
   // The server time of the last input event dispatched: what a grab in answer to it must carry.
   Time LastEventTime() const { return FLastEventTime; }
   // The monotonic time of the tick being served, in microseconds (0 before the first): what

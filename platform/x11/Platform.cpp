@@ -50,8 +50,10 @@ void TX11Platform::MainWindowGone(TX11Window* window) {
 void TX11Platform::SetAccessible(IAtspiWindow* window, IAccessibleSource* source) {
   if (!FAtspi && source) {
     // Without a session bus there is nobody to ask.
-    const char* session = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (session && *session) FAtspi = std::make_unique<TAtspiStatus>(FLoop, FDisplay, session);
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    const std::string session = TSessionBus::Address(std::getenv("DBUS_SESSION_BUS_ADDRESS"), runtimeDir);
+    if (!session.empty())
+      FAtspi = std::make_unique<TAtspiStatus>(FLoop, FDisplay, session, runtimeDir ? runtimeDir : "");
   }
   if (FAtspi) FAtspi->SetWindow(window, source);
 }

@@ -2,12 +2,14 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 #include <string>
 
 #include "Numbers.h"
@@ -23,8 +25,17 @@ constexpr const char* BusDaemonName = "org.freedesktop.DBus";
 
 }  // namespace
 
-TSessionBus::TSessionBus(TLoop& loop, const std::string& address) : FLoop(loop) {
-  const std::string name = posix::WireSocketName(address);
+std::string TSessionBus::Address(const char* environment, const char* runtimeDir) {
+  if (environment && *environment) return environment;
+  if (!runtimeDir || *runtimeDir != '/') return {};
+  struct stat status{};
+  const std::string bus = std::string(runtimeDir) + "/bus";
+  if (stat(bus.c_str(), &status) != 0 || !S_ISSOCK(status.st_mode) || status.st_uid != geteuid()) return {};
+  return "unix:runtime=yes";
+}
+
+TSessionBus::TSessionBus(IFdLoop& loop, const std::string& address, const std::string& runtimeDir) : FLoop(loop) {
+  const std::string name = posix::WireSocketName(address, runtimeDir);
   if (name.empty()) return;
   FSocket = posix::TFd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!FSocket.Valid()) return;
@@ -49,6 +60,7 @@ TSessionBus::TSessionBus(TLoop& loop, const std::string& address) : FLoop(loop) 
 
 TSessionBus::~TSessionBus() {
   if (FWatch) FLoop.RemoveFdWatch(FWatch);
+  for (const auto& [serial, pending] : FPending) FLoop.KillTimer(pending.Timer);
 }
 
 void TSessionBus::Call(std::string_view destination, std::string_view path, std::string_view interface,
@@ -58,9 +70,21 @@ void TSessionBus::Call(std::string_view destination, std::string_view path, std:
   const uint32_t serial = ++FSerial;
   if (!onReply) flags |= posix::WireNoReplyExpected;
   FOut += posix::WireMethodCall(serial, flags, destination, path, interface, member, strings);
-  if (onReply) FPending.emplace(serial, std::move(onReply));
+  if (onReply) {
+    const uint32_t timer = FLoop.SetTimer(ReplyTimeoutMs, [this, serial] { TimedOut(serial); });
+    FPending.emplace(serial, TPending{std::move(onReply), timer});
+  }
   if (!FConnecting) Flush();
   UpdateEvents();
+}
+
+void TSessionBus::TimedOut(uint32_t serial) {
+  auto it = FPending.find(serial);
+  if (it == FPending.end()) return;
+  const TReplyFn onReply = std::move(it->second.OnReply);
+  FLoop.KillTimer(it->second.Timer);
+  FPending.erase(it);
+  onReply(nullptr);
 }
 
 void TSessionBus::Ready(short revents) {
@@ -138,7 +162,8 @@ void TSessionBus::ReadMessages() {
     if (message->Type == posix::wtMethodReturn || message->Type == posix::wtError) {
       auto it = FPending.find(message->ReplySerial);
       if (it == FPending.end()) continue;
-      const TReplyFn onReply = std::move(it->second);
+      const TReplyFn onReply = std::move(it->second.OnReply);
+      FLoop.KillTimer(it->second.Timer);
       FPending.erase(it);
       onReply(&*message);
     } else if (message->Type == posix::wtSignal && FOnSignal) {
@@ -158,11 +183,22 @@ void TSessionBus::Close() {
   if (FWatch) FLoop.RemoveFdWatch(FWatch);
   FWatch = 0;
   FSocket.Reset();
+  // Every question still open hears that no answer will come, then the owner that the bus is gone.
+  std::vector<TReplyFn> unanswered;
+  for (auto& [serial, pending] : FPending) {
+    FLoop.KillTimer(pending.Timer);
+    unanswered.push_back(std::move(pending.OnReply));
+  }
   FPending.clear();
   FIn.clear();
   FOut.clear();
-  FLoop.Post([alive = std::weak_ptr<bool>(FAlive), this] {
-    if (!alive.lock() || !FOnClosed) return;
+  FLoop.Post([alive = std::weak_ptr<bool>(FAlive), this, unanswered = std::move(unanswered)] {
+    if (!alive.lock()) return;
+    for (const TReplyFn& onReply : unanswered) {
+      onReply(nullptr);
+      if (!alive.lock()) return;
+    }
+    if (!FOnClosed) return;
     // A copy: the owner may destroy this, and the function with it.
     const std::function<void()> onClosed = FOnClosed;
     onClosed();

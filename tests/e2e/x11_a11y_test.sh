@@ -143,7 +143,12 @@ kill -0 "$gauge" 2>/dev/null || fail "the gauge ended with its accessibility bus
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
 
 # Drawn twice the size, the gauge gives a reader its extents twice the size too, where it is.
-"$program" --scale 2 2>>"$gauge_log" &
+# This one is not told the session bus's address: it finds the bus where libdbus would, as
+# "bus" in the runtime folder.
+socket=$(sed -nE 's/^unix:path=([^,]*).*/\1/p' <<<"$session_address")
+[[ -S "$socket" ]] || fail "the session bus's address names no socket: $session_address"
+ln -s "$socket" "$XDG_RUNTIME_DIR/bus"
+DBUS_SESSION_BUS_ADDRESS= "$program" --scale 2 2>>"$gauge_log" &
 gauge=$!
 window=$(find_window)
 read -r x y w h <<<"$(window_geometry "$window")"
