@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 #include "posix/Clock.h"
 #include "posix/DateSettings.h"
@@ -16,6 +18,10 @@
 namespace plat::x11 {
 
 TX11Platform::TX11Platform() {
+  // Better no gauge than a black one.
+  if (FPalette.Failed())
+    throw std::runtime_error("the X display's colour map has no colour left to draw the gauge with (depth " +
+                             std::to_string(FDisplay.Depth()) + ")");
   FLoop.Watch(FEndSignals.Fd(), [this] {
     if (FEndSignals.Take()) EndRequest();
   });

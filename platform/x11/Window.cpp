@@ -289,8 +289,11 @@ void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
 }
 
 void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area) {
-  // Unusual visuals (16-bit, other channel orders): convert pixel by pixel.
+  // Unusual visuals (16-bit, other channel orders, colour maps): convert pixel by pixel.
   Visual* visual = FVisual;
+  // Pixels that index the default colour map are drawn in the nearest colours taken from it.
+  const TPalette& palette = FPlatform->Palette();
+  const bool indexed = palette.Indexed() && visual == FPlatform->Display().VisualOf();
   const int width = area.Width(), height = area.Height();
   char* data = static_cast<char*>(std::malloc(static_cast<size_t>(width) * height * 4));
   if (!data) return;
@@ -310,8 +313,9 @@ void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area)
     for (int x = 0; x < width; ++x) {
       const uint32_t p = buffer.At(area.Left + x, area.Top + y);
       XPutPixel(image, x, y,
-                scale((p >> 16) & 0xFF, visual->red_mask) | scale((p >> 8) & 0xFF, visual->green_mask) |
-                    scale(p & 0xFF, visual->blue_mask));
+                indexed ? palette.PixelOf(p)
+                                  : scale((p >> 16) & 0xFF, visual->red_mask) | scale((p >> 8) & 0xFF, visual->green_mask) |
+                                        scale(p & 0xFF, visual->blue_mask));
     }
   XPutImage(FDisplay, FHandle.Get(), FGc->Get(), image, 0, 0, area.Left, area.Top,
             static_cast<unsigned>(width), static_cast<unsigned>(height));

@@ -11,6 +11,7 @@
 #include "posix/RegistryStore.h"
 #include "x11/Display.h"
 #include "x11/Loop.h"
+#include "x11/Palette.h"
 
 namespace plat::x11 {
 
@@ -52,6 +53,8 @@ class TX11Platform : public TPlatform {
 
   // For the backend's windows.
   TDisplay& Display() { return FDisplay; }
+  // The colours to draw with where the display's pixels index a colour map.
+  const TPalette& Palette() const { return FPalette; }
   TLoop& Loop() { return FLoop; }
   const std::string& Title() const { return FTitle; }
   // The display's whole scale, from the resolution the desktop gives its fonts (Xft.dpi).
@@ -78,6 +81,7 @@ class TX11Platform : public TPlatform {
   int DisplayLost();
 
   TDisplay FDisplay;
+  TPalette FPalette{FDisplay.Get(), FDisplay.VisualOf(), FDisplay.ColormapOf()};
   TLoop FLoop{FDisplay};
   posix::TEndSignals FEndSignals;
   posix::TMemoryReader FMemory;

@@ -2,7 +2,8 @@
 # What a desktop can put in the gauge's way, each met without a hang and with every failure
 # said: a named pipe or a socket where the settings file goes (the gauge starts, closes and
 # leaves a regular file there); a server without RANDR; a server that stops answering (SIGSTOP)
-# while the gauge is told to end: it saves the place it last heard of within a few seconds.
+# while the gauge is told to end: it saves the place it last heard of within a few seconds; a
+# server of depth 8 (a colour map): the gauge is drawn in the nearest colours it can take.
 #   x11_faults_test.sh <program> <work dir>
 set -euo pipefail
 program=$(realpath "$1")
@@ -67,6 +68,29 @@ kill -CONT "$xvfb"
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
 [[ ! -s $log ]] || fail "frozen server: on standard error: $(head -c 500 "$log")"
 
+# Depth 8: the pixels index a colour map. The gauge is drawn with colours from it, not black.
+kill "$xvfb"
+wait "$xvfb" 2>/dev/null || true
+start_private_xvfb "$PWD" 1024x768x8
+xdpyinfo | grep -q 'class:    PseudoColor' || fail "depth 8: the server's visual is not PseudoColor"
+rm -rf "$XDG_CONFIG_HOME"
+log=$work/depth8.log
+"$program" 2>"$log" &
+gauge=$!
+window=$(find_window)
+read -r x y w h <<<"$(window_geometry "$window")"
+drawn() {
+  import -window root depth8.png 2>/dev/null || return 1
+  # The title strip's yellow, and the picture's many colours.
+  [[ $(convert depth8.png -format '%[pixel:p{'$(( x + 100 ))','$(( y + 5 ))'}]' info:) =~ srgb\(([0-9]+),([0-9]+),([0-9]+)\) ]] &&
+    (( BASH_REMATCH[1] > 150 && BASH_REMATCH[2] > 150 && BASH_REMATCH[3] < 100 )) &&
+    (( $(convert depth8.png -crop "${w}x${h}+$x+$y" -unique-colors txt:- | wc -l) > 8 ))
+}
+poll 30 drawn || fail "depth 8: the window is not drawn in its colours (see depth8.png)"
+kill -TERM "$gauge"
+expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
+[[ ! -s $log ]] || fail "depth 8: on standard error: $(head -c 500 "$log")"
+
 echo "ok: a pipe and a socket at the settings path neither stop the start nor the close and" \
      "are replaced by the saved file; no RANDR ends cleanly; a stopped server does not hold the" \
-     "end: the dragged place is saved"
+     "end: the dragged place is saved; depth 8 is drawn in the colours of its colour map"
