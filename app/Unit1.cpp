@@ -227,11 +227,7 @@ void TForm1::ThreadedTimer1Timer(TObject*) {
   // systems hardly ever: the share of time the system counts as busy is read as well.
   if (measured) {
     const plat::TProcessorTimes now = plat::Platform().ProcessorTimes();
-    // A counter that ran backwards (idle time among them, as some kernels report it) gives no
-    // share at all, rather than one above the whole.
-    const auto idle = [](const plat::TProcessorTimes& t) { return t.Total - t.Busy; };
-    if (now.Total > FCpuTimesAtStart.Total && now.Busy >= FCpuTimesAtStart.Busy &&
-        idle(now) >= idle(FCpuTimesAtStart)) {
+    if (now.Total > FCpuTimesAtStart.Total && now.Busy >= FCpuTimesAtStart.Busy) {
       const long double busy = static_cast<long double>(now.Busy - FCpuTimesAtStart.Busy) /
                                static_cast<long double>(now.Total - FCpuTimesAtStart.Total) * 100;
       percentage = std::max(percentage, RoundHalfEven(busy));

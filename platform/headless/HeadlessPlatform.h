@@ -66,8 +66,6 @@ class THeadlessPlatform : public plat::TPlatform {
   void SetMemory(uint64_t total, uint64_t avail) { FMemory = {total, avail}; }
   // The share of processor time spent busy from now on, in percent; times accrue with the clock.
   void SetProcessorBusy(uint32_t percent);
-  // Processor times from the test instead, as a damaged system may give them.
-  std::function<plat::TProcessorTimes()> ProcessorTimesFrom;
   // The local date and time at the current virtual instant; it runs on with virtual time.
   void SetNow(const plat::TLocalDateTime& now);
   void SetDateSettings(const plat::TDateSettings& settings) { FDateSettings = settings; }

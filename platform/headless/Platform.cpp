@@ -143,7 +143,6 @@ void THeadlessPlatform::SetProcessorBusy(uint32_t percent) {
 }
 
 plat::TProcessorTimes THeadlessPlatform::ProcessorTimes() {
-  if (ProcessorTimesFrom) return ProcessorTimesFrom();
   // In hundredths of a millisecond, so that any whole percentage accrues exactly.
   return {FBusyBase + (FClock - FBusyClock) * FBusyPercent, FClock * 100};
 }

@@ -197,10 +197,13 @@ TProcessorTimes TProcessorReader::Read() {
       FChecking = false;
     }
   }
-  if (FLast) {
+  // Idle time that ran backwards (iowait does, on some kernels) would make the busy time grow
+  // faster than all time: such a span is no reading, and adds nothing.
+  const auto idle = [](const TProcessorTimes& t) { return t.Total - t.Busy; };
+  if (FLast && idle(now.Stat) >= idle(FLast->Stat)) {
     FTotal.Busy += GainSince(now.Stat.Busy, FLast->Stat.Busy) * FUsPerTick;
     FTotal.Total += GainSince(now.Stat.Total, FLast->Stat.Total) * FUsPerTick;
-  } else {
+  } else if (!FLast) {
     FFirst = now;
   }
   FLast = now;

@@ -122,26 +122,6 @@ TEST(CpuGauge, TheBusyShareTheSystemCountsRaisesTheReading) {
   }
 }
 
-// An idle counter that runs backwards (as on some virtual machines) would make the busy time
-// grow faster than all time: that is no share at all, and the lateness alone is read.
-TEST(CpuGauge, ACounterThatRunsBackwardsIsNoReading) {
-  TProgramRun run;
-  uint64_t calls = 0;
-  run.Platform.ProcessorTimesFrom = [&] {
-    ++calls;
-    // Total time goes on; idle time falls by more than it rose, every time it is asked.
-    const uint64_t total = 1000000 + calls * 100;
-    const uint64_t idle = 900000 - calls * 50;
-    return plat::TProcessorTimes{total - idle, total};
-  };
-  run.Platform.SetWorkerLatency(15);
-  run.Run([&] {
-    run.Platform.Advance(3 * 215 + 10);
-    EXPECT_GE(calls, 2u);
-    EXPECT_EQ(LitCpuSegments(), 5);
-  });
-}
-
 }  // namespace
 
 namespace {

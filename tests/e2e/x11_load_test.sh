@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The real X11 program's CPU bar under a bounded load: about half lit with half the cores
-# busy, nearly all with all of them, and back to what the machine shows once the load stops.
-# On a machine already busy, the bar against the busy share measured, and full with all cores.
+# The real X11 program's CPU bar under a bounded load: each time against the busy share the
+# machine showed over the gauge's spans, whatever made it so. Where the loads really made the
+# whole machine busy (not so under an affinity limit or a cpuset, where they run on the few
+# processors allowed, and the gauge rightly shows the whole machine's share), it is nearly
+# full; where they made it clearly busier than half of them did, it shows more.
 set -euo pipefail
 program=$1
 work=$2
@@ -96,7 +98,17 @@ check_under_load() {
   (( want_low < 1 )) && want_low=1
   echo "$name: machine $low to $high % busy over the gauge's spans, $lit segments lit ($want_low to $want_high expected)"
   (( lit >= want_low && lit <= want_high )) || fail "$name: $lit segments for $low to $high % busy"
-  eval "${name}_lit=$lit"
+  eval "${name}_lit=$lit ${name}_low=$low ${name}_high=$high"
+}
+
+# Claims that hold only where the shares measured say the machine was that busy.
+check_full() {
+  if (( full_low >= 85 )); then
+    (( full_lit >= 17 )) || fail "all processors busy ($full_low to $full_high %) shows only $full_lit segments"
+  else
+    echo "the loads made the machine only $full_low to $full_high % busy (processors allowed: $cores of" \
+         "$(nproc --all)): no claim of a full bar"
+  fi
 }
 
 # Half the cores cannot be told from all of them on a machine that others already keep busy:
@@ -112,7 +124,7 @@ if (( already > 30 )); then
   busy "$cores"
   check_under_load full
   stop_load
-  (( full_lit >= 17 )) || fail "all processors busy shows only $full_lit segments"
+  check_full
   check_gauge_log
   echo "ok (on a busy machine)"
   exit 0
@@ -124,7 +136,10 @@ busy $(( cores - cores / 2 ))
 check_under_load full
 stop_load
 check_under_load idle
-(( full_lit >= 17 )) || fail "all processors busy shows only $full_lit segments"
-(( half_lit < full_lit )) || fail "half the processors busy shows as much as all ($half_lit)"
+check_full
+if (( full_low > half_high + 25 )); then
+  (( half_lit < full_lit )) || fail "half the processors busy ($half_low to $half_high %) shows as much as all" \
+                                    "($full_low to $full_high %): $half_lit segments"
+fi
 check_gauge_log
 echo "ok"

@@ -162,6 +162,21 @@ TEST(BusyShare, ACgroupCountThatStopsAnsweringFallsBackToProcStatAtOnce) {
   EXPECT_EQ(reader.Source(), plat::posix::bsProcStat);
 }
 
+// Idle time in /proc/stat that runs backwards (iowait does on some kernels) would read as more
+// work than time: that span is no reading, and the next one reads as the machine is again.
+TEST(BusyShare, AnIdleCountThatRunsBackwardsIsNoReading) {
+  TFakeMachine machine(OtherMounts);
+  TProcessorReader reader(machine.Root.string(), FakeClock);
+  LevelsThroughPhases(machine, reader, {{0.2, 0.3}, {0.2, 0.3}});
+  const plat::TProcessorTimes start = reader.Read();
+  // All time goes on, but idle time falls: more work than time.
+  machine.Run(0.9);
+  machine.Idle -= 100;
+  machine.Run(0.9);
+  EXPECT_EQ(LevelOf(start, reader.Read()), -1);
+  EXPECT_EQ(LevelsThroughPhases(machine, reader, {{0.5, 0}}), std::vector<int>{10});
+}
+
 TEST(BusyShare, OnlineProcessorListsAndCpuStatAreReadStrictly) {
   using plat::posix::CountProcessors;
   using plat::posix::ParseCgroupUsage;
