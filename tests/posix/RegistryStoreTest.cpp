@@ -550,7 +550,9 @@ TEST_F(FileRegistryTest, ASaveChangesOnlyTheLinesOfItsOwnValues) {
     ASSERT_EQ(key != nullptr, c.Before.find("Vessk") != std::string::npos ||
                                   c.Before.find(std::string("V\0e\0s\0s\0k", 9)) != std::string::npos)
         << c.What;
-    if (key) EXPECT_EQ(Dword(*key, "l"), 16) << c.What;
+    if (key) {
+      EXPECT_EQ(Dword(*key, "l"), 16) << c.What;
+    }
     ASSERT_TRUE(SaveDwords(store, {{"l", 6}, {"t", 7}})) << c.What;
     EXPECT_EQ(ReadFile(File), c.After) << c.What;
     EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "t"), 7) << c.What;
