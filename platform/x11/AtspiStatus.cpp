@@ -39,8 +39,8 @@ std::string RootProperty(TDisplay& display, const char* name) {
 
 }  // namespace
 
-bool IsStatusChange(const posix::TWireMessage& message, const std::string& busOwner) {
-  return message.Type == posix::wtSignal && message.Member == "PropertiesChanged" && message.Interface == Properties &&
+bool IsStatusChange(const TWireMessage& message, const std::string& busOwner) {
+  return message.Type == wtSignal && message.Member == "PropertiesChanged" && message.Interface == Properties &&
          message.Path == BusPath && !busOwner.empty() && message.Sender == busOwner;
 }
 
@@ -48,7 +48,7 @@ TAtspiStatus::TAtspiStatus(TLoop& loop, TDisplay& display, const std::string& se
                            const std::string& runtimeDir)
     : FLoop(loop), FDisplay(display), FSession(std::make_unique<TSessionBus>(loop, sessionAddress, runtimeDir)) {
   if (!FSession->Open()) return;
-  FSession->SetOnSignal([this](const posix::TWireMessage& message) { Signal(message); });
+  FSession->SetOnSignal([this](const TWireMessage& message) { Signal(message); });
   FSession->SetOnReady([this] { Watch(); });
   FSession->SetOnClosed([this] {
     FIsEnabled = FScreenReaderEnabled = false;
@@ -77,9 +77,9 @@ void TAtspiStatus::Watch() {
     FSession->Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch", {rule}, 0,
                    nullptr);
   FSession->Call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner", {BusName}, 0,
-                 [this](const posix::TWireMessage* reply) {
-                   if (!reply || reply->Type != posix::wtMethodReturn) return;
-                   posix::TWireReader in(*reply);
+                 [this](const TWireMessage* reply) {
+                   if (!reply || reply->Type != wtMethodReturn) return;
+                   TWireReader in(*reply);
                    if (const std::string owner = in.String(); in.Ok()) FBusOwner = owner;
                  });
   AskStatus();
@@ -88,19 +88,19 @@ void TAtspiStatus::Watch() {
 void TAtspiStatus::AskStatus() {
   // Not started for us: a desktop that runs assistive technology runs the launcher, and when
   // it starts later, its arrival on the bus brings us back here.
-  FSession->Call(BusName, BusPath, Properties, "GetAll", {StatusInterface}, posix::WireNoAutoStart,
-                 [this](const posix::TWireMessage* reply) {
-                   if (!reply || reply->Type != posix::wtMethodReturn) return;
-                   posix::TWireReader in(*reply);
+  FSession->Call(BusName, BusPath, Properties, "GetAll", {StatusInterface}, WireNoAutoStart,
+                 [this](const TWireMessage* reply) {
+                   if (!reply || reply->Type != wtMethodReturn) return;
+                   TWireReader in(*reply);
                    ReadStatus(in, false);
                  });
 }
 
 // The status's properties as a dictionary: all of them from GetAll, the changed ones from
 // PropertiesChanged.
-void TAtspiStatus::ReadStatus(posix::TWireReader& in, bool changedOnly) {
+void TAtspiStatus::ReadStatus(TWireReader& in, bool changedOnly) {
   bool isEnabled = changedOnly && FIsEnabled, screenReader = changedOnly && FScreenReaderEnabled;
-  in.Dictionary([&](const std::string& name, posix::TWireReader& value) {
+  in.Dictionary([&](const std::string& name, TWireReader& value) {
     if (value.Next() != 'b') return;
     if (name == "IsEnabled") isEnabled = value.Boolean();
     if (name == "ScreenReaderEnabled") screenReader = value.Boolean();
@@ -111,8 +111,8 @@ void TAtspiStatus::ReadStatus(posix::TWireReader& in, bool changedOnly) {
   Follow();
 }
 
-void TAtspiStatus::Signal(const posix::TWireMessage& message) {
-  posix::TWireReader in(message);
+void TAtspiStatus::Signal(const TWireMessage& message) {
+  TWireReader in(message);
   if (IsStatusChange(message, FBusOwner)) {
     if (in.String() == StatusInterface) ReadStatus(in, true);
   } else if (message.Member == "NameOwnerChanged" && message.Interface == "org.freedesktop.DBus" &&
@@ -153,12 +153,12 @@ void TAtspiStatus::FindBus() {
     return;
   }
   FFinding = true;
-  FSession->Call(BusName, BusPath, BusName, "GetAddress", {}, posix::WireNoAutoStart,
-                 [this, wish](const posix::TWireMessage* reply) {
+  FSession->Call(BusName, BusPath, BusName, "GetAddress", {}, WireNoAutoStart,
+                 [this, wish](const TWireMessage* reply) {
                    if (wish != FWish) return;
                    FFinding = false;
-                   if (!reply || reply->Type != posix::wtMethodReturn) return;
-                   posix::TWireReader in(*reply);
+                   if (!reply || reply->Type != wtMethodReturn) return;
+                   TWireReader in(*reply);
                    if (const std::string address = in.String(); in.Ok() && LocalAddress(address)) Connect(address);
                  });
 }

@@ -13,7 +13,7 @@ namespace plat::x11 {
 
 // Whether a signal on the session bus is the status's change told by the owner of
 // org.a11y.Bus (its unique name, `busOwner`): anyone else on the bus can send a signal too.
-bool IsStatusChange(const posix::TWireMessage& message, const std::string& busOwner);
+bool IsStatusChange(const TWireMessage& message, const std::string& busOwner);
 
 // Follows whether the desktop wants assistive technology (org.a11y.Status on the session
 // bus, IsEnabled or ScreenReaderEnabled) and keeps the gauge on the accessibility bus only
@@ -40,8 +40,8 @@ class TAtspiStatus {
  private:
   void Watch();
   void AskStatus();
-  void ReadStatus(posix::TWireReader& in, bool changedOnly);
-  void Signal(const posix::TWireMessage& message);
+  void ReadStatus(TWireReader& in, bool changedOnly);
+  void Signal(const TWireMessage& message);
   void Follow();
   void FindBus();
   void Connect(const std::string& address);

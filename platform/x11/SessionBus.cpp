@@ -35,7 +35,7 @@ std::string TSessionBus::Address(const char* environment, const char* runtimeDir
 }
 
 TSessionBus::TSessionBus(IFdLoop& loop, const std::string& address, const std::string& runtimeDir) : FLoop(loop) {
-  const std::string name = posix::WireSocketName(address, runtimeDir);
+  const std::string name = WireSocketName(address, runtimeDir);
   if (name.empty()) return;
   FSocket = posix::TFd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!FSocket.Valid()) return;
@@ -68,8 +68,8 @@ void TSessionBus::Call(std::string_view destination, std::string_view path, std:
                        TReplyFn onReply) {
   if (!Open()) return;
   const uint32_t serial = ++FSerial;
-  if (!onReply) flags |= posix::WireNoReplyExpected;
-  FOut += posix::WireMethodCall(serial, flags, destination, path, interface, member, strings);
+  if (!onReply) flags |= WireNoReplyExpected;
+  FOut += WireMethodCall(serial, flags, destination, path, interface, member, strings);
   if (onReply) {
     const uint32_t timer = FLoop.SetTimer(ReplyTimeoutMs, [this, serial] { TimedOut(serial); });
     FPending.emplace(serial, TPending{std::move(onReply), timer});
@@ -142,8 +142,8 @@ void TSessionBus::ReadAuthLine() {
   }
   FAuthenticated = true;
   FOut += "BEGIN\r\n";
-  Call(BusDaemonName, "/org/freedesktop/DBus", BusDaemonName, "Hello", {}, 0, [this](const posix::TWireMessage* reply) {
-    if (reply && reply->Type == posix::wtMethodReturn && FOnReady) FOnReady();
+  Call(BusDaemonName, "/org/freedesktop/DBus", BusDaemonName, "Hello", {}, 0, [this](const TWireMessage* reply) {
+    if (reply && reply->Type == wtMethodReturn && FOnReady) FOnReady();
   });
 }
 
@@ -151,22 +151,22 @@ void TSessionBus::ReadMessages() {
   size_t used = 0;
   while (Open()) {
     const std::string_view rest = std::string_view(FIn).substr(used);
-    const std::optional<size_t> size = posix::WireMessageSize(rest, MaxMessage);
+    const std::optional<size_t> size = WireMessageSize(rest, MaxMessage);
     if (!size || *size > rest.size()) break;
-    const std::optional<posix::TWireMessage> message = *size ? posix::WireParse(rest.substr(0, *size)) : std::nullopt;
+    const std::optional<TWireMessage> message = *size ? WireParse(rest.substr(0, *size)) : std::nullopt;
     if (!message) {
       Close();
       return;
     }
     used += *size;
-    if (message->Type == posix::wtMethodReturn || message->Type == posix::wtError) {
+    if (message->Type == wtMethodReturn || message->Type == wtError) {
       auto it = FPending.find(message->ReplySerial);
       if (it == FPending.end()) continue;
       const TReplyFn onReply = std::move(it->second.OnReply);
       FLoop.KillTimer(it->second.Timer);
       FPending.erase(it);
       onReply(&*message);
-    } else if (message->Type == posix::wtSignal && FOnSignal) {
+    } else if (message->Type == wtSignal && FOnSignal) {
       FOnSignal(*message);
     }
     // Calls to us go unanswered: we offer nothing on this bus.

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "posix/DBusWire.h"
+#include "x11/DBusWire.h"
 #include "posix/Fd.h"
 #include "x11/FdLoop.h"
 
@@ -25,7 +25,7 @@ namespace plat::x11 {
 class TSessionBus {
  public:
   // The answer, or null when the connection went before one came.
-  using TReplyFn = std::function<void(const posix::TWireMessage* reply)>;
+  using TReplyFn = std::function<void(const TWireMessage* reply)>;
   // As libdbus's own wait: an answer that has not come by then will not.
   static constexpr uint32_t ReplyTimeoutMs = 25000;
 
@@ -42,7 +42,7 @@ class TSessionBus {
   bool Open() const { return FSocket.Valid(); }
   // Once the bus has taken us in (it answered our hello).
   void SetOnReady(std::function<void()> fn) { FOnReady = std::move(fn); }
-  void SetOnSignal(std::function<void(const posix::TWireMessage&)> fn) { FOnSignal = std::move(fn); }
+  void SetOnSignal(std::function<void(const TWireMessage&)> fn) { FOnSignal = std::move(fn); }
   // The bus went away or refused us: runs from the loop, where the owner may destroy this.
   void SetOnClosed(std::function<void()> fn) { FOnClosed = std::move(fn); }
 
@@ -75,7 +75,7 @@ class TSessionBus {
   uint32_t FSerial = 0;
   std::map<uint32_t, TPending> FPending;
   std::function<void()> FOnReady;
-  std::function<void(const posix::TWireMessage&)> FOnSignal;
+  std::function<void(const TWireMessage&)> FOnSignal;
   std::function<void()> FOnClosed;
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -134,7 +134,7 @@ struct TSessionBusTest : ::testing::Test {
     EXPECT_EQ(listen(Listener.Get(), 1), 0);
     Bus.emplace(Loop, "unix:abstract=" + name);
     Bus->SetOnReady([this] { Ready = true; });
-    Bus->SetOnSignal([this](const posix::TWireMessage& message) { Signals.push_back(message); });
+    Bus->SetOnSignal([this](const TWireMessage& message) { Signals.push_back(message); });
     Bus->SetOnClosed([this] { Closed = true; });
     Peer = posix::TFd(accept(Listener.Get(), nullptr, nullptr));
     // The hello, answered: from here the client is on the bus.
@@ -166,7 +166,7 @@ struct TSessionBusTest : ::testing::Test {
   // Asks a question; the client's serial for it is 2, the first after the hello.
   void Ask() {
     Bus->Call("org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "GetAll", {"org.a11y.Status"}, 0,
-              [this](const posix::TWireMessage* reply) {
+              [this](const TWireMessage* reply) {
                 ++Replies;
                 Answered = reply != nullptr;
                 if (reply) Answer = reply->Type;
@@ -180,8 +180,8 @@ struct TSessionBusTest : ::testing::Test {
   std::optional<TSessionBus> Bus;
   bool Ready = false, Closed = false, Answered = false;
   int Replies = 0;
-  posix::TWireType Answer = posix::wtMethodCall;
-  std::vector<posix::TWireMessage> Signals;
+  TWireType Answer = wtMethodCall;
+  std::vector<TWireMessage> Signals;
 };
 
 TEST_F(TSessionBusTest, AnAnswerReachesItsQuestion) {
@@ -189,7 +189,7 @@ TEST_F(TSessionBusTest, AnAnswerReachesItsQuestion) {
   Give(Return(2, "yes"));
   EXPECT_EQ(Replies, 1);
   EXPECT_TRUE(Answered);
-  EXPECT_EQ(Answer, posix::wtMethodReturn);
+  EXPECT_EQ(Answer, wtMethodReturn);
   // Its time limit went with it.
   EXPECT_EQ(Loop.Timers(), 0u);
 }
@@ -248,7 +248,7 @@ TEST(SessionBusAddress, TheEnvironmentsElseTheRuntimeFoldersSocketOfOurs) {
   ASSERT_EQ(bind(listener.Get(), reinterpret_cast<const sockaddr*>(&where), sizeof where), 0);
   EXPECT_EQ(TSessionBus::Address("", dir.c_str()), "unix:runtime=yes");
   EXPECT_EQ(TSessionBus::Address(nullptr, "relative/dir"), "");
-  EXPECT_EQ(posix::WireSocketName("unix:runtime=yes", dir.string()), path);
+  EXPECT_EQ(WireSocketName("unix:runtime=yes", dir.string()), path);
   std::filesystem::remove_all(dir);
 }
 

@@ -1,4 +1,4 @@
-#include "posix/DBusWire.h"
+#include "x11/DBusWire.h"
 
 #include <sys/un.h>
 
@@ -6,12 +6,12 @@
 
 #include "Numbers.h"
 
-namespace plat::posix {
+namespace plat::x11 {
 
 namespace {
 
 constexpr size_t FixedHeader = 16;
-constexpr int MaxDepth = 32;
+constexpr int MaxWireDepth = 32;
 enum : uint8_t { hfPath = 1, hfInterface, hfMember, hfErrorName, hfReplySerial, hfDestination, hfSender, hfSignature };
 
 void Pad(std::string& out, size_t n) {
@@ -258,7 +258,7 @@ size_t TWireReader::TypeEnd(std::string_view signature, size_t sig) {
 }
 
 void TWireReader::SkipType(std::string_view types, int depth) {
-  if (depth > MaxDepth) {
+  if (depth > MaxWireDepth) {
     Fail();
     return;
   }
@@ -313,4 +313,4 @@ void TWireReader::SkipType(std::string_view types, int depth) {
   }
 }
 
-}  // namespace plat::posix
+}  // namespace plat::x11

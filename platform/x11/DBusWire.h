@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace plat::posix {
+namespace plat::x11 {
 
 // Just enough of the D-Bus wire format for a gauge to ask the session bus one question and
 // follow its answer: method calls out, and replies, errors and signals in, with their
@@ -121,4 +121,4 @@ void TWireReader::Dictionary(TFn entry) {
   }
 }
 
-}  // namespace plat::posix
+}  // namespace plat::x11

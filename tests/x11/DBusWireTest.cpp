@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "posix/DBusWire.h"
+#include "x11/DBusWire.h"
 
-namespace plat::posix {
+namespace plat::x11 {
 namespace {
 
 struct TUnref {
@@ -93,6 +93,37 @@ TStatus ReadStatus(const TWireMessage& message) {
     if (name == "ScreenReaderEnabled") status.ScreenReader = value.Boolean();
   });
   status.Ok = in.Ok();
+  return status;
+}
+
+// The same dictionary as libdbus reads it, from a message libdbus takes as valid; nullopt
+// where it refuses the message or finds no dictionary there.
+std::optional<TStatus> LibdbusStatus(const std::string& wire) {
+  DBusError error;
+  dbus_error_init(&error);
+  TMessagePtr message(dbus_message_demarshal(wire.data(), static_cast<int>(wire.size()), &error));
+  dbus_error_free(&error);
+  DBusMessageIter args, dict;
+  if (!message || !dbus_message_iter_init(message.get(), &args) || dbus_message_iter_get_arg_type(&args) != DBUS_TYPE_ARRAY ||
+      dbus_message_iter_get_element_type(&args) != DBUS_TYPE_DICT_ENTRY)
+    return std::nullopt;
+  TStatus status;
+  dbus_message_iter_recurse(&args, &dict);
+  for (; dbus_message_iter_get_arg_type(&dict) == DBUS_TYPE_DICT_ENTRY; dbus_message_iter_next(&dict)) {
+    DBusMessageIter entry, variant;
+    dbus_message_iter_recurse(&dict, &entry);
+    const char* name = nullptr;
+    dbus_message_iter_get_basic(&entry, &name);
+    dbus_message_iter_next(&entry);
+    dbus_message_iter_recurse(&entry, &variant);
+    ++status.Entries;
+    if (dbus_message_iter_get_arg_type(&variant) != DBUS_TYPE_BOOLEAN) continue;
+    dbus_bool_t value = FALSE;
+    dbus_message_iter_get_basic(&variant, &value);
+    if (std::string(name) == "IsEnabled") status.IsEnabled = value;
+    if (std::string(name) == "ScreenReaderEnabled") status.ScreenReader = value;
+  }
+  status.Ok = true;
   return status;
 }
 
@@ -191,7 +222,7 @@ TEST(DBusWire, WhatIsNotAWholeMessageIsNeverReadPastItsEnd) {
   EXPECT_EQ(WireMessageSize(wire, wire.size() - 1), 0U);
   EXPECT_EQ(WireMessageSize("x" + wire.substr(1), 1 << 20), 0U);
   // Every cut through the body leaves a message whose reading fails or stops short, and
-  // every byte changed anywhere leaves one that is read, or refused, without a crash.
+  // every byte changed anywhere leaves one that is refused, or read as libdbus reads it.
   const size_t body = wire.size() - WireParse(wire)->Body.size();
   for (size_t cut = body; cut < wire.size(); ++cut) {
     const std::optional<TWireMessage> message = WireParse(wire.substr(0, cut));
@@ -200,12 +231,23 @@ TEST(DBusWire, WhatIsNotAWholeMessageIsNeverReadPastItsEnd) {
       EXPECT_FALSE(status.Ok && status.Entries == 4) << "cut at " << cut;
     }
   }
+  int compared = 0;
   for (size_t at = 0; at < wire.size(); ++at)
     for (const char value : {'\0', '\x7f', '\xff'}) {
       std::string changed = wire;
       changed[at] = value;
-      if (const std::optional<TWireMessage> message = WireParse(changed)) ReadStatus(*message);
+      const std::optional<TWireMessage> message = WireParse(changed);
+      if (!message) continue;
+      const TStatus ours = ReadStatus(*message);
+      const std::optional<TStatus> theirs = LibdbusStatus(changed);
+      if (!ours.Ok || !theirs) continue;
+      ++compared;
+      EXPECT_EQ(ours.Entries, theirs->Entries) << "byte " << at << " made " << int(value);
+      EXPECT_EQ(ours.IsEnabled, theirs->IsEnabled) << "byte " << at << " made " << int(value);
+      EXPECT_EQ(ours.ScreenReader, theirs->ScreenReader) << "byte " << at << " made " << int(value);
     }
+  // Most changes leave a message both read (a byte inside a name or a value's padding).
+  EXPECT_GT(compared, 0);
 }
 
 TEST(DBusWire, OnlyALocalSocketIsTakenFromAnAddress) {
@@ -226,4 +268,4 @@ TEST(DBusWire, OnlyALocalSocketIsTakenFromAnAddress) {
 }
 
 }  // namespace
-}  // namespace plat::posix
+}  // namespace plat::x11
