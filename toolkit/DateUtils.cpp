@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "Consts.h"
+#include "Numbers.h"
 #include "Platform.h"
 #include "SysUtils.h"
 #include "TickPath.h"
@@ -77,13 +78,11 @@ TDate StrToDate(const std::string& text, const TFormatSettings& settings) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   for (;;) {
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) fail();
-    int value = 0, digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
-      if (++digits > 4) fail();
-      value = value * 10 + (text[i++] - '0');
-    }
-    numbers[count++] = value;
+    std::string_view rest = std::string_view(text).substr(i);
+    const std::optional<uint64_t> value = plat::ParseDecimal(rest);
+    if (!value || text.size() - rest.size() - i > 4) fail();
+    i = text.size() - rest.size();
+    numbers[count++] = static_cast<int>(*value);
     if (i < text.size() && text[i] == settings.DateSeparator) {
       ++i;
       // One trailing separator may end the text.

@@ -1,6 +1,10 @@
 #include "SysUtils.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
+
+#include "Numbers.h"
 #include "TickPath.h"
 
 namespace toolkit {
@@ -39,13 +43,17 @@ std::string Format(std::string_view format, const std::vector<TFormatArg>& args)
       out += '%';
       continue;
     }
-    int width = 0, precision = -1;
-    while (i < format.size() && format[i] >= '0' && format[i] <= '9') width = width * 10 + (format[i++] - '0');
+    // A width or precision of digits, 0 where there are none.
+    const auto number = [&] {
+      std::string_view rest = format.substr(i);
+      const std::optional<uint64_t> value = plat::ParseDecimal(rest);
+      i = format.size() - rest.size();
+      return static_cast<int>(std::min<uint64_t>(value.value_or(0), INT_MAX));
+    };
+    int width = number(), precision = -1;
     if (i < format.size() && format[i] == '.') {
-      precision = 0;
       ++i;
-      while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-        precision = precision * 10 + (format[i++] - '0');
+      precision = number();
     }
     if (i >= format.size() || next >= args.size()) throw EConvertError("Format '" + std::string(format) + "' invalid");
     const TFormatArg& arg = args[next++];
