@@ -2,7 +2,8 @@
 # The real X11 program under a Wayland desktop: weston with XWayland, on weston's x11 backend
 # inside a private Xvfb (the only backend here that takes input). Weston's window manager moves
 # its frames without telling the client; the place saved after a drag must still be the
-# window's real one, whether the program is stopped or closed by its close mark.
+# window's real one, whether the program is stopped or closed by its close mark. The cut-away
+# shows weston's desktop.
 set -euo pipefail
 program=$(realpath "$1")
 work=$2
@@ -100,8 +101,38 @@ drag() {  # dx dy
   xdotool mousemove $(( ox + 1000 )) $(( oy + 700 ))
 }
 
+# The cut-away right of the title strip shows weston's desktop, which ignores the window's
+# shape: those pixels are transparent. Seen from outside, with weston's pointer away, once
+# weston has placed the window. Weston lays the shadow of its frame under the whole window,
+# so the desktop shows there darkened: not one pixel black, as an opaque cut-away was, and
+# the desktop's pattern in it.
+cut_away_shows_desktop() {  # desktop.png: the screen before the window opened
+  local x y area
+  shows() {
+    read -r x y <<<"$(place_of)"
+    area="150x19+$(( ox + x + 124 ))+$(( oy + y ))"
+    convert desktop.png -crop "$area" +repage want.png
+    DISPLAY=$outer import -window root shown.png
+    convert shown.png -crop "$area" +repage got.png
+    [[ "$(convert got.png -fill white +opaque black -format '%[fx:mean==1]' info:)" == 1 ]] &&
+      [[ "$(compare -metric NCC want.png got.png null: 2>&1 | awk '{ print ($1 > 0.3) }')" == 1 ]]
+  }
+  poll 30 shows || fail "the cut-away does not show the desktop behind it (see shown.png)"
+}
+
 # Stopped after a drag: the place is asked of the server.
+# shellcheck disable=SC2086
+xdotool mousemove $outside
+# Weston's desktop is drawn a moment after XWayland listens: the screen twice the same, not black.
+desktop_drawn() {
+  DISPLAY=$outer import -window root desktop.png
+  [[ "$(convert desktop.png -format '%[hex:p{'$(( ox + 500 ))','$(( oy + 400 ))'}]' info:)" != 000000* ]] &&
+    [[ -f desktop.last.png && "$(compare -metric AE desktop.png desktop.last.png null: 2>&1 || true)" == 0 ]] ||
+    { cp desktop.png desktop.last.png; false; }
+}
+poll 60 desktop_drawn || fail "weston's desktop is not drawn (see desktop.png)"
 start
+cut_away_shows_desktop
 drag 200 150
 kill -TERM "$gauge"
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
