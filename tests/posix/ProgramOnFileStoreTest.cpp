@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -70,8 +72,8 @@ struct TSession {
   std::vector<std::string> Boxes;
 };
 
-// Starts the program, drags the window by `moveBy`, closes it.
-TSession RunSession(const fs::path& file, plat::TPoint moveBy) {
+// Starts the program, drags the window by `moveBy`, runs `beforeClose`, closes it.
+TSession RunSession(const fs::path& file, plat::TPoint moveBy, const std::function<void()>& beforeClose = {}) {
   TLinuxStorePlatform p(file);
   TSession s;
   s.Code = RunProgram(p, [&] {
@@ -81,6 +83,7 @@ TSession RunSession(const fs::path& file, plat::TPoint moveBy) {
       p.MouseMove(60 + moveBy.X, 10 + moveBy.Y);
       p.MouseUp(mbLeft, 60 + moveBy.X, 10 + moveBy.Y);
     }
+    if (beforeClose) beforeClose();
     p.RequestClose();
   });
   for (const auto& box : p.MessageBoxes()) s.Boxes.push_back(box.Text);
@@ -126,8 +129,11 @@ class ProgramOnFileStore : public ::testing::Test {
 
 // A run that drags the window from (100, 50) and closes it while the save must fail: what
 // went other than expected, or nothing.
-std::string ProblemsOfAFailedSave(const fs::path& file, const std::string& before) {
-  const TSession s = RunSession(file, {200, 150});
+std::string ProblemsOfAFailedSave(const fs::path& file, const std::string& before,
+                                  const std::function<void()>& beforeClose = {},
+                                  const std::function<void()>& afterRun = {}) {
+  const TSession s = RunSession(file, {200, 150}, beforeClose);
+  if (afterRun) afterRun();
   std::string problems;
   if (s.OpenedAt != plat::TPoint{100, 50}) problems += "opened elsewhere; ";
   // Reported, and the program still ends as a close should.
@@ -151,7 +157,12 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
     std::function<void(const fs::path& dir, faults::TMount&)> Mend;
     // The failing run goes to an unprivileged user: permission bits do not stop root.
     bool AsNobody = false;
+    // Broken once the program has started (and read the file), mended after its close.
+    bool WhileRunning = false;
   };
+  rlimit files{};
+  ::getrlimit(RLIMIT_NOFILE, &files);
+  const fs::path aside = Root / "aside.reg";
   const std::vector<TFault> cases = {
       {"permission bits", [](const fs::path&, faults::TMount&) { return true; },
        [](const fs::path& dir, faults::TMount&) {
@@ -177,6 +188,35 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
        },
        [](const fs::path& dir, faults::TMount&) { return faults::FillUp(dir / "filler"); },
        [](const fs::path& dir, faults::TMount&) { fs::remove(dir / "filler"); }},
+      // Opening fails before anything is written.
+      {"no descriptor left", [](const fs::path&, faults::TMount&) { return true; },
+       [&](const fs::path&, faults::TMount&) {
+         const int lowest = ::dup(0);
+         ::close(lowest);
+         rlimit none = files;
+         none.rlim_cur = static_cast<rlim_t>(lowest);
+         return ::setrlimit(RLIMIT_NOFILE, &none) == 0;
+       },
+       [&](const fs::path&, faults::TMount&) { ::setrlimit(RLIMIT_NOFILE, &files); }, false, true},
+      {"a file nobody may read", [](const fs::path&, faults::TMount&) { return true; },
+       [](const fs::path& dir, faults::TMount&) {
+         fs::permissions(dir / "registry.reg", fs::perms::none);
+         return true;
+       },
+       [](const fs::path& dir, faults::TMount&) { fs::permissions(dir / "registry.reg", fs::perms(0644)); },
+       ::geteuid() == 0, true},
+      // The rename cannot put a file where a folder now is.
+      {"a folder in the file's place", [](const fs::path&, faults::TMount&) { return true; },
+       [&](const fs::path& dir, faults::TMount&) {
+         fs::rename(dir / "registry.reg", aside);
+         fs::create_directories(dir / "registry.reg" / "inside");
+         return true;
+       },
+       [&](const fs::path& dir, faults::TMount&) {
+         fs::remove_all(dir / "registry.reg");
+         fs::rename(aside, dir / "registry.reg");
+       },
+       false, true},
   };
 
   int ran = 0;
@@ -191,17 +231,25 @@ TEST_F(ProgramOnFileStore, ASaveThatCannotBeWrittenIsReportedAndThePreviousPlace
     ASSERT_EQ(SavedPlace(file), (plat::TPoint{100, 50})) << c.What;
     const std::string before = ReadFile(file);
 
-    ASSERT_TRUE(c.Break(dir, mount)) << c.What;
+    std::function<void()> breakNow, mendNow;
+    bool broken = true;
+    if (c.WhileRunning) {
+      breakNow = [&] { broken = c.Break(dir, mount); };
+      mendNow = [&] { c.Mend(dir, mount); };
+    } else {
+      ASSERT_TRUE(c.Break(dir, mount)) << c.What;
+    }
+    const auto problems = [&] { return ProblemsOfAFailedSave(file, before, breakNow, mendNow); };
     if (c.AsNobody) {
-      const auto asExpected =
-          faults::AsUnprivilegedUser(Root, [&] { return ProblemsOfAFailedSave(file, before).empty(); });
-      c.Mend(dir, mount);
+      const auto asExpected = faults::AsUnprivilegedUser(Root, [&] { return problems().empty(); });
+      if (!c.WhileRunning) c.Mend(dir, mount);
       if (!asExpected) continue;
       EXPECT_TRUE(*asExpected) << c.What << ", run as an unprivileged user";
     } else {
-      EXPECT_EQ(ProblemsOfAFailedSave(file, before), "") << c.What;
-      c.Mend(dir, mount);
+      EXPECT_EQ(problems(), "") << c.What;
+      if (!c.WhileRunning) c.Mend(dir, mount);
     }
+    ASSERT_TRUE(broken) << c.What;
     ++ran;
 
     const TSession next = RunSession(file, {10, 10});

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <filesystem>
@@ -557,6 +558,15 @@ TEST_F(FileRegistryTest, ASaveChangesOnlyTheLinesOfItsOwnValues) {
     EXPECT_EQ(ReadFile(File), c.After) << c.What;
     EXPECT_EQ(Dword(*TFileRegistryStore().OpenKey(Key, false), "t"), 7) << c.What;
   }
+}
+
+// A configuration home longer than any path the system takes: no key at start, and a save
+// that cannot even begin, which the caller reports.
+TEST_F(FileRegistryTest, APathLongerThanTheSystemTakesOpensNoKey) {
+  ::setenv("XDG_CONFIG_HOME", ("/" + std::string(PATH_MAX, 'x')).c_str(), 1);
+  TFileRegistryStore store;
+  EXPECT_EQ(store.OpenKey(Key, false), nullptr);
+  EXPECT_FALSE(SaveDwords(store, {{"l", 1}}));
 }
 
 TEST_F(FileRegistryTest, AnUnreadableFileOpensNoKey) {
