@@ -15,7 +15,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dex dpkg-dev openbox i3-wm fvwm x11-xserver-utils weston \
                  xwayland awesome herbstluftwm sway grim x11-apps icoutils lintian groff mandoc appstream \
-                 qemu-system-x86 debootstrap e2fsprogs dbus-daemon dbus-bin at-spi2-core python3-pyatspi \
+                 qemu-system-x86 debootstrap e2fsprogs dbus-daemon dbus-bin at-spi2-core python3-pyatspi strace \
                  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-gi gir1.2-gtk-3.0 \
                  libatk-adaptor procps
 BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std dbus-daemon dbus-bin at-spi2-core

@@ -65,6 +65,9 @@ class TLoop final : public IFdLoop {
   // The monotonic time of the tick being served, in microseconds (0 before the first): what
   // the tick needs of the clock without reading it again.
   uint64_t TickUs() const { return FTickUs; }
+  // How often the loop has waited: what was asked of the server within one turn (at start, all
+  // of the form's creation) need not be asked again in it.
+  uint64_t Turns() const { return FTurns; }
 
   // While a modal dialog runs, the main window takes no input.
   bool Modal() const { return FModalDepth > 0; }
@@ -104,6 +107,7 @@ class TLoop final : public IFdLoop {
   // A quiet wait slept at least its whole timeout: its end is known without reading the clock.
   uint64_t FWokeAtUs = 0;
   uint64_t FTickUs = 0;
+  uint64_t FTurns = 0;
   int FModalDepth = 0;
   Time FLastEventTime = CurrentTime;
   TPostQueue FPosted;

@@ -125,7 +125,13 @@ std::unique_ptr<IEvent> TX11Platform::NewEvent(bool manualReset, bool initialSta
   return posix::NewEvent(manualReset, initialState);
 }
 
-std::vector<TMonitor> TX11Platform::Monitors() { return QueryMonitors(FDisplay); }
+std::vector<TMonitor> TX11Platform::Monitors() {
+  if (FMonitorsTurn != FLoop.Turns()) {
+    FMonitors = QueryMonitors(FDisplay);
+    FMonitorsTurn = FLoop.Turns();
+  }
+  return FMonitors;
+}
 
 PG_TICK_PATH TMemoryStatus TX11Platform::MemoryStatus() {
   // Read afresh on every tick, so the bar follows at once: one pread on a descriptor kept

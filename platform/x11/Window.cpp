@@ -257,7 +257,8 @@ void TX11Window::Validate(const TRect& rect) {
 }
 
 void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
-  if (!FPlatform) return;
+  // Until the first Expose the picture would be dropped, and sent again for the Expose.
+  if (!FPlatform || !FExposed) return;
   const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});
   if (area.Empty()) return;
   if (!FDirectImage) {
@@ -323,7 +324,7 @@ void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area)
 }
 
 void TX11Window::Idle() {
-  if (FDirty.Empty()) return;
+  if (FDirty.Empty() || !FExposed) return;
   const TRect rect = FDirty;
   FDirty = {};
   FEvents.Paint(rect);
@@ -434,6 +435,7 @@ void TX11Window::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
+      FExposed = true;
       Invalidate({e.x, e.y, e.x + e.width, e.y + e.height});
       break;
     }

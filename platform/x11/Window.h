@@ -123,6 +123,8 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   int FMapTries = 0;
   bool FStayOnTop = false;
   TRect FDirty;
+  // Until the first Expose nothing shows: the first picture waits for it.
+  bool FExposed = false;
   // Describes the caller's pixel buffer in place when the visual matches it.
   XImage FImage{};
   bool FDirectImage = false;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform.h"
@@ -87,6 +88,10 @@ class TX11Platform : public TPlatform {
   posix::TMemoryReader FMemory;
   posix::TProcessorReader FProcessor;
   posix::TFileRegistryStore FRegistry;
+  // The monitors as asked in one turn of the loop: the form's creation asks for them again and
+  // again, and each answer would be a round trip to the server.
+  std::vector<TMonitor> FMonitors;
+  std::optional<uint64_t> FMonitorsTurn;
   int FDisplayScale = 1;
   std::string FTitle;
   TX11Window* FMainWindow = nullptr;

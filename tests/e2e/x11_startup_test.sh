@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Start-up asks the server each thing once: the monitors once (the form asks for them four
+# times while it is made), and the first picture goes up once, after the window is shown, not
+# also before it, when the server would drop it.
+#   x11_startup_test.sh <program> <work dir> <wm_delete>
+set -euo pipefail
+program=$(realpath "$1")
+work=$2
+wm_delete=$(realpath "$3")
+mkdir -p "$work"
+cd "$work"
+
+source "$(dirname "$(realpath "$0")")/x11_lib.sh"
+end_both_on_exit
+export XDG_CONFIG_HOME=$work/config
+rm -rf "$XDG_CONFIG_HOME"
+start_xvfb
+randr=$(xdpyinfo -queryExtensions | sed -n 's/^ *RANDR *(opcode: \([0-9]*\).*/\1/p')
+[[ -n $randr ]] || fail "the server has no RANDR"
+
+# Every write to the server, its first bytes and sizes, until the first picture is up.
+# (The leak check cannot run under a tracer.)
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -e trace=writev -s 4 -o writes.txt "$program" 2>>"$gauge_log" &
+tracer=$!
+window=$(find_window)
+gauge=$(xdotool getwindowpid "$window")
+shown() { xwininfo -id "$window" | grep -q IsViewable; }
+poll 30 shown || fail "the window never showed"
+picture_up() { grep -q "iov_len=$(( 274 * 112 * 4 ))}" writes.txt; }
+poll 30 picture_up || fail "no picture of the whole window went up"
+# The window's close mark's message: the gauge saves and ends, and the trace with it.
+"$wm_delete" "$window"
+wait "$tracer" || true
+gauge=
+
+pictures=$(grep -c "iov_len=$(( 274 * 112 * 4 ))}" writes.txt || true)
+(( pictures == 1 )) || fail "the whole window's picture went up $pictures times, not once"
+# RRGetMonitors (minor 42, '*') is a request of its own, waiting for its reply.
+monitors=$(grep -cE "iov_base=\"\\\\$(printf '%o' "$randr")\*\\\\3\\\\0\"" writes.txt || true)
+(( monitors == 1 )) || fail "the monitors were asked $monitors times, not once"
+check_gauge_log
+echo "PASS: the first picture sent once, the monitors asked once"
