@@ -13,8 +13,9 @@
 # --scale 1 must give the 1x window, an unknown argument beside it passed over. --help and
 # --version must show their texts in a message box (the Linux program's own, given it) and end
 # with code 0. A screen reader in another program (winreader.c) finds the window's tree through
-# MSAA where the window is, at 1x and at 2x, hears it move and the memory bar change, and
-# presses Close.
+# MSAA where the window is, at 1x and at 2x (the bars and marks focusable), hears it move, the
+# focus go to the CPU bar as it comes to the front and follow Tab and Shift+Tab, and the memory
+# bar change, presses Close, and is refused a press while an error box is open.
 # Given the X11 program as well, the CPU bar and the title strip must come out identical on both.
 set -euo pipefail
 
@@ -404,8 +405,9 @@ forget "$program"
 echo "Wine: dragged to $ex,$ey, the session ended: exit code 0, saved, reopened there"
 
 # ---- a screen reader's view from another program, through MSAA: the window heard moving, the
-# tree where it was dragged to, the memory bar heard as the memory in use changes, and "Close" pressed through its
-# default action, which ends the program with 0 and saves its place
+# tree where it was dragged to, the focus as it comes to the front and on Tab, the memory bar
+# heard as the memory in use changes, and "Close" pressed through its default action, which
+# ends the program with 0 and saves its place
 # The 32-bit reader may take memory beyond 2 GB.
 large=""
 [[ $kind == 32-bit ]] && large=-Wl,--large-address-aware
@@ -442,6 +444,7 @@ forget "$mover"
 tr -d '\r' <"$work/moved.out" | grep -v '^listening' | sed 's/^/Wine: reader: /'
 ((code == 0)) || fail "a reader did not hear the window move"
 reader tree "$rx" "$ry" 1 || fail "a reader does not find the tree as it should be"
+reader focus $((30 * Patience)) || fail "a reader did not hear the focus on activation and on Tab"
 code=0
 reader value $((20 * Patience)) || code=$?
 if ((code == 77)); then
@@ -468,6 +471,10 @@ for case in "abc|'l' のﾃﾞｰﾀ型が不正です." "abcd|'l' の取得に�
   "$wine" "$exe" >"$work/wine-text.log" 2>&1 &
   program=$!
   pids+=("$program")
+  # While the box is open, a reader's press is refused, as a click would be.
+  if [[ $data == abc ]]; then
+    reader refused Close || fail "with the error box open, a reader's press of Close was not refused"
+  fi
   box=$(wintool box 60) || fail "with l = \"$data\" (REG_SZ), no error box appeared"
   [[ "$box" == *"$want"* ]] || fail "with l = \"$data\" (REG_SZ), the error box says: $box; expected $want"
   read -r win4 wx4 wy4 < <(find_gauge 30) || fail "after the error box for l = \"$data\", the gauge did not open"

@@ -1,14 +1,20 @@
 /* winreader: reads the gauge from another program as a screen reader does on Windows, through
  * MSAA (AccessibleObjectFromWindow, AccessibleChildren, SetWinEventHook). UTF-8 out.
  *   winreader tree X Y SCALE   the window at X, Y drawn SCALE times: its client object named
- *                              PULSEGRID, the two level bars with their values, the memory text
- *                              and the two buttons, each where it shows on the screen
+ *                              PULSEGRID, the two progress bars with their values, the memory
+ *                              text and the two buttons, each where it shows on the screen, the
+ *                              bars and buttons focusable
  *   winreader value SECONDS    takes enough memory to move the memory bar up a segment, touches
  *                              it, frees it, and hears the bar's value go up and back down
  *   winreader moved X Y SECONDS
  *                              says "listening", then waits for the client object's location
  *                              event (EVENT_OBJECT_LOCATIONCHANGE) after which it lies at X, Y
  *   winreader press NAME       presses the button NAME through its default action
+ *   winreader refused NAME     with an error box open before the window shows: pressing NAME
+ *                              is refused, and the program runs on
+ *   winreader focus SECONDS    brings a window of its own to the front and then the gauge: it
+ *                              hears the focus go to the CPU bar, Tab move it to the memory bar
+ *                              and Shift+Tab back, each child focused as it is told
  * Exit 0 when what it checks holds; 1 with the reason; 77 (value) when this machine cannot
  * move the bar. */
 #define COBJMACROS
@@ -85,6 +91,7 @@ typedef struct {
   char name[256];
   char value[64];
   char action[64];
+  LONG state;
   LONG x, y, w, h;
 } TItem;
 
@@ -103,6 +110,9 @@ static void Describe(IAccessible* acc, LONG id, TItem* item) {
   text = NULL;
   if (IAccessible_get_accDefaultAction(acc, child, &text) == S_OK) Utf8(text, item->action, sizeof item->action);
   SysFreeString(text);
+  VARIANT state;
+  VariantInit(&state);
+  if (IAccessible_get_accState(acc, child, &state) == S_OK && state.vt == VT_I4) item->state = state.lVal;
   HRESULT hr = IAccessible_accLocation(acc, &item->x, &item->y, &item->w, &item->h, child);
   if (FAILED(hr)) FAIL("accLocation of child %ld failed: 0x%08lx", id, (unsigned long)hr);
 }
@@ -180,13 +190,16 @@ static int Tree(LONG x, LONG y) {
     if (strcmp(bar->name, Bars[i]) != 0 || bar->role != ROLE_SYSTEM_PROGRESSBAR)
       FAIL("child %d is \"%s\", %s: expected the progress bar \"%s\"", i + 1, bar->name, RoleName(bar->role), Bars[i]);
     Level(bar);
+    if (!(bar->state & STATE_SYSTEM_FOCUSABLE)) FAIL("\"%s\" is not focusable", bar->name);
     ExpectAt(bar, x + 108 * s, y + (i == 0 ? 45 : 72) * s, 141 * s, 15 * s);
   }
   const TItem* text = &items[2];
   const size_t length = strlen(text->name);
   /* "MBytes", or "GBytes" beyond what two digits of bytes can tell. */
-  if (text->role != ROLE_SYSTEM_STATICTEXT || length < 7 || strcmp(text->name + length - 5, "Bytes") != 0)
+  if (text->role != ROLE_SYSTEM_STATICTEXT || length < 7 || strcmp(text->name + length - 5, "Bytes") != 0 ||
+      strncmp(text->name, "Total memory ", 13) != 0)
     FAIL("child 3 is \"%s\", %s: expected the memory text", text->name, RoleName(text->role));
+  if (text->state & STATE_SYSTEM_FOCUSABLE) FAIL("the memory text is focusable");
   ExpectAt(text, x + 28 * s, y + 80 * s, 0, 9 * s);
   static const char* const Buttons[] = {"Close", "Minimise"};
   for (int i = 0; i < 2; ++i) {
@@ -195,6 +208,7 @@ static int Tree(LONG x, LONG y) {
         strcmp(button->action, "Press") != 0)
       FAIL("child %d is \"%s\", %s, action \"%s\": expected the push button \"%s\"", 4 + i, button->name,
            RoleName(button->role), button->action, Buttons[i]);
+    if (!(button->state & STATE_SYSTEM_FOCUSABLE)) FAIL("\"%s\" is not focusable", button->name);
     ExpectAt(button, x + (i == 0 ? 0 : 104) * s, y, 17 * s, 17 * s);
   }
   /* A point on the memory bar is the memory bar. */
@@ -351,6 +365,126 @@ static int Press(const char* name) {
   return 0;
 }
 
+/* ---- a press refused while an error box is open */
+static BOOL CALLBACK FindHiddenGauge(HWND window, LPARAM found) {
+  wchar_t title[64] = L"";
+  GetWindowTextW(window, title, 64);
+  if (wcscmp(title, L"PULSEGRID") == 0 && !IsWindowVisible(window)) {
+    /* The application's own window carries the title too; the gauge is the one with a client tree. */
+    IAccessible* client = NULL;
+    LONG count = 0;
+    if (SUCCEEDED(AccessibleObjectFromWindow(window, (DWORD)OBJID_CLIENT, &IID_IAccessible, (void**)&client)) &&
+        client) {
+      if (IAccessible_get_accChildCount(client, &count) == S_OK && count >= 5) *(HWND*)found = window;
+      IAccessible_Release(client);
+    }
+    if (*(HWND*)found) return FALSE;
+  }
+  return TRUE;
+}
+
+static BOOL CALLBACK FindBox(HWND window, LPARAM found) {
+  wchar_t cls[64] = L"", title[64] = L"";
+  GetClassNameW(window, cls, 64);
+  GetWindowTextW(window, title, 64);
+  if (IsWindowVisible(window) && wcscmp(cls, L"#32770") == 0 && wcscmp(title, L"PULSEGRID") == 0) {
+    *(HWND*)found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static int Refused(const char* name) {
+  HWND box = NULL, gauge = NULL;
+  for (int i = 0; i < 600 && !box; ++i) {
+    EnumWindows(FindBox, (LPARAM)&box);
+    if (!box) Sleep(100);
+  }
+  if (!box) FAIL("no error box captioned PULSEGRID");
+  for (int i = 0; i < 300 && !gauge; ++i) {
+    EnumWindows(FindHiddenGauge, (LPARAM)&gauge);
+    if (!gauge) Sleep(100);
+  }
+  if (!gauge) FAIL("no window titled PULSEGRID with the gauge's tree behind the error box");
+  IAccessible* client = Client(gauge);
+  TItem items[16];
+  const int count = Children(client, items);
+  const TItem* item = Named(items, count, name);
+  if (!item) FAIL("no child named \"%s\"", name);
+  const HRESULT hr = IAccessible_accDoDefaultAction(client, Child(item->id));
+  if (SUCCEEDED(hr)) FAIL("\"%s\" was pressed while the error box is open (0x%08lx)", name, (unsigned long)hr);
+  IAccessible_Release(client);
+  if (!IsWindow(box) || !IsWindowVisible(box)) FAIL("the error box went as \"%s\" was pressed", name);
+  Say(stdout, "refused \"%s\" while the box is open: 0x%08lx\n", name, (unsigned long)hr);
+  return 0;
+}
+
+/* ---- the focus as the window comes to the front and as Tab moves it */
+static LONG LastFocus = -1;
+static int FocusEvents;
+
+static void CALLBACK OnFocus(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
+                             DWORD time) {
+  (void)hook, (void)event, (void)window, (void)thread, (void)time;
+  if (object != OBJID_CLIENT) return;
+  LastFocus = child;
+  ++FocusEvents;
+}
+
+static void WaitFocus(IAccessible* client, LONG want, DWORD ms, const char* after) {
+  const DWORD end = GetTickCount() + ms;
+  while ((LONG)(end - GetTickCount()) > 0 && LastFocus != want) {
+    MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  }
+  if (LastFocus != want) FAIL("after %s the focus event named child %ld, not %ld", after, LastFocus, want);
+  VARIANT focus;
+  VariantInit(&focus);
+  if (IAccessible_get_accFocus(client, &focus) != S_OK || focus.vt != VT_I4 || focus.lVal != want)
+    FAIL("after %s get_accFocus gives %ld, not %ld", after, focus.vt == VT_I4 ? focus.lVal : -1L, want);
+  TItem item;
+  Describe(client, want, &item);
+  if (!(item.state & STATE_SYSTEM_FOCUSED)) FAIL("after %s \"%s\" is not focused", after, item.name);
+  Say(stdout, "focus: after %s, \"%s\" (child %ld)\n", after, item.name, want);
+}
+
+static void Key(WORD key, int shift) {
+  INPUT in[4];
+  int n = 0;
+  memset(in, 0, sizeof in);
+  if (shift) in[n].type = INPUT_KEYBOARD, in[n++].ki.wVk = VK_SHIFT;
+  in[n].type = INPUT_KEYBOARD, in[n++].ki.wVk = key;
+  in[n].type = INPUT_KEYBOARD, in[n].ki.wVk = key, in[n++].ki.dwFlags = KEYEVENTF_KEYUP;
+  if (shift) in[n].type = INPUT_KEYBOARD, in[n].ki.wVk = VK_SHIFT, in[n++].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput((UINT)n, in, sizeof in[0]);
+}
+
+static int Focus(int seconds) {
+  HWND gauge = Gauge();
+  IAccessible* client = Client(gauge);
+  DWORD process = 0;
+  GetWindowThreadProcessId(gauge, &process);
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, NULL, OnFocus, process, 0, WINEVENT_OUTOFCONTEXT);
+  if (!hook) FAIL("SetWinEventHook failed");
+  /* A window of our own in front first, so that the gauge is activated anew. */
+  HWND own = CreateWindowExW(0, L"STATIC", L"winreader", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, NULL, NULL, NULL, NULL);
+  SetForegroundWindow(own);
+  Sleep(200);
+  SetForegroundWindow(gauge);
+  const DWORD ms = (DWORD)seconds * 1000;
+  WaitFocus(client, 1, ms, "the gauge came to the front");
+  Key(VK_TAB, 0);
+  WaitFocus(client, 2, ms, "Tab");
+  Key(VK_TAB, 1);
+  WaitFocus(client, 1, ms, "Shift+Tab");
+  UnhookWinEvent(hook);
+  DestroyWindow(own);
+  IAccessible_Release(client);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   /* As a screen reader is: the screen's own pixels, whatever its resolution. */
   SetProcessDPIAware();
@@ -362,7 +496,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && strcmp(argv[1], "value") == 0) return Value(atoi(argv[2]));
   if (argc == 5 && strcmp(argv[1], "moved") == 0) return Moved(atol(argv[2]), atol(argv[3]), atoi(argv[4]));
   if (argc == 3 && strcmp(argv[1], "press") == 0) return Press(argv[2]);
+  if (argc == 3 && strcmp(argv[1], "refused") == 0) return Refused(argv[2]);
+  if (argc == 3 && strcmp(argv[1], "focus") == 0) return Focus(atoi(argv[2]));
   fprintf(stderr, "usage: winreader tree X Y SCALE | winreader value SECONDS | winreader moved X Y SECONDS |"
-                  " winreader press NAME\n");
+                  " winreader press NAME | winreader refused NAME | winreader focus SECONDS\n");
   return 2;
 }
