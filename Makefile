@@ -18,7 +18,7 @@ TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dex dpkg-dev openbox
                  qemu-system-x86 debootstrap e2fsprogs dbus-daemon dbus-bin at-spi2-core python3-pyatspi strace \
                  orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-gi gir1.2-gtk-3.0 \
                  libatk-adaptor procps
-BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std dbus-daemon dbus-bin at-spi2-core
+BENCH_PACKAGES := $(RUN_PACKAGES) libxdamage-dev x11-apps conky-std dbus-daemon dbus-bin at-spi2-core xdotool
 # dpkg-dev computes the .deb's dependencies.
 PACKAGE_PACKAGES := $(BUILD_PACKAGES) dpkg-dev
 FUZZ_PACKAGES := $(BUILD_PACKAGES) clang libclang-rt-14-dev

@@ -132,6 +132,25 @@ int main(int argc, char** argv) {
     poll(&p, 1, 50);
   }
 
+  /* Which file the program keeps open for the busy share, if any: a gauge that chose the
+   * cgroup's count has closed /proc/stat. */
+  const char* busy_source = "none";
+  {
+    char dir[64], link[400], target[512];
+    snprintf(dir, sizeof dir, "/proc/%d/fd", (int)pid);
+    DIR* d = opendir(dir);
+    struct dirent* e;
+    while (d && (e = readdir(d))) {
+      snprintf(link, sizeof link, "%s/%s", dir, e->d_name);
+      const ssize_t n = readlink(link, target, sizeof target - 1);
+      if (n <= 0) continue;
+      target[n] = '\0';
+      const size_t len = (size_t)n;
+      if (len >= 9 && strcmp(target + len - 9, "/cpu.stat") == 0) busy_source = "cgroup cpu.stat";
+      else if (strcmp(target, "/proc/stat") == 0 && strcmp(busy_source, "none") == 0) busy_source = "/proc/stat";
+    }
+    if (d) closedir(d);
+  }
   char path[64];
   snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
   const unsigned long long hwm_kb = status_field(path, "VmHWM:");
@@ -142,7 +161,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double span = end - start;
-  printf("first_frame_ms=%.1f\n", (first_frame - t0) * 1000);
+  printf("first_frame_ms=%.2f\n", (first_frame - t0) * 1000);
+  printf("busy_source=%s\n", busy_source);
   printf("cpu_s=%.4f\n", after.cpu_s - before.cpu_s);
   printf("measured_s=%.2f\n", span);
   printf("peak_rss_kb=%llu\n", hwm_kb);

@@ -81,7 +81,9 @@ for key in "${keys[@]}"; do
 done
 
 # One line per program and run: run key cpu_s measured_s peak_rss_kb wakeups_per_s frames_per_s first_frame_ms
+# busy_source; and one line per run of what one read of each /proc file costs.
 : >runs.txt
+: >reads.txt
 loads=()
 for run in $(seq "$runs"); do
   echo "run $run of $runs: measuring for $seconds s, side by side ..." >&2
@@ -99,10 +101,52 @@ for run in $(seq "$runs"); do
   for key in "${keys[@]}"; do
     declare -A m=()
     while IFS="=" read -r field value; do m[$field]=$value; done <"$key.out"
-    echo "$run $key ${m[cpu_s]} ${m[measured_s]} ${m[peak_rss_kb]} ${m[wakeups_per_s]} ${m[frames_per_s]} ${m[first_frame_ms]}" >>runs.txt
+    echo "$run $key ${m[cpu_s]} ${m[measured_s]} ${m[peak_rss_kb]} ${m[wakeups_per_s]} ${m[frames_per_s]} ${m[first_frame_ms]} ${m[busy_source]// /_}" >>runs.txt
     unset m
   done
+  # Right after the run, while the machine is as busy as it was.
+  declare -A r=()
+  while IFS="=" read -r field value; do r[$field]=$value; done < <("$build/bench/readcost" 2000)
+  echo "$run ${r[meminfo_us]} ${r[procstat_us]} ${r[cpustat_us]} ${r[processors]}" >>reads.txt
+  unset r
 done
+
+# The gauge once more, alone, used as a person uses it: the menu opened and "Top Most" chosen,
+# the tooltip shown (the day made Christmas Eve by the end-to-end tests' shim), then closed.
+# Its peak RSS over all of that.
+used_rss=
+shim=$build/tests/e2e/libend_shim.so
+if [[ -e $shim ]] && command -v xdotool >/dev/null; then
+  : >xvfb-used.display
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>xvfb-used.display >xvfb-used.log 2>&1 &
+  servers+=($!)
+  for _ in $(seq 400); do [[ -s xvfb-used.display ]] && break; sleep 0.05; done
+  used_display=:$(head -n 1 xvfb-used.display)
+  for _ in $(seq 200); do DISPLAY=$used_display xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+  DISPLAY=$used_display LD_PRELOAD=$shim PG_SHIM_XMAS_EVE=1 "$build/platform/x11/pulsegrid" 2>used.log &
+  used=$!
+  probes+=("$used")
+  window=
+  for _ in $(seq 400); do
+    window=$(DISPLAY=$used_display xdotool search --name '^PULSEGRID$' 2>/dev/null | head -n 1 || true)
+    [[ -n $window ]] && break
+    sleep 0.05
+  done
+  if [[ -n $window ]]; then
+    eval "$(DISPLAY=$used_display xdotool getwindowgeometry --shell "$window")"
+    # The menu at the body, its one item chosen; then the pointer over the tree.
+    DISPLAY=$used_display xdotool mousemove $(( X + 100 )) $(( Y + 60 )) click 3
+    sleep 1
+    DISPLAY=$used_display xdotool mousemove $(( X + 130 )) $(( Y + 70 )) click 1
+    sleep 1
+    DISPLAY=$used_display xdotool mousemove $(( X + 150 )) $(( Y + 60 )) mousemove $(( X + 258 )) $(( Y + 95 ))
+    sleep 2
+    used_rss=$(awk '/^VmHWM:/ { print $2 }' "/proc/$used/status")
+    fonts=$(grep -cE 'libXft|libfontconfig|libfreetype' "/proc/$used/maps" || true)
+  fi
+  kill "$used" 2>/dev/null || true
+  wait "$used" 2>/dev/null || true
+fi
 
 {
   echo "# Idle overhead, $runs runs of $seconds s side by side, one Xvfb each, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores"
@@ -124,7 +168,7 @@ done
       $2 == key { n++; run[n] = $1; cpu[n] = pct; rss[n] = $5; wake[n] = $6; frames[n] = $7; first[n] = $8 }
       END {
         for (i = 1; i <= n; i++) ratio[i] = base[run[i]] > 0 ? cpu[i] / base[run[i]] : 0
-        printf "| %s | %.3f | %.3f-%.3f | %.2f | %.2f-%.2f | %.2f | %.1f | %.3f (%.3f) | %.0f |\n",
+        printf "| %s | %.3f | %.3f-%.3f | %.2f | %.2f-%.2f | %.2f | %.1f | %.3f (%.3f) | %.1f |\n",
                name, median(cpu, n), low(cpu, n), high(cpu, n), median(ratio, n), low(ratio, n), high(ratio, n),
                high(rss, n) / 1024, median(wake, n), median(frames, n), high(frames, n), median(first, n)
       }' runs.txt
@@ -139,7 +183,7 @@ done
       for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
       return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
     }
-    { cpu[$1, $2] = 100 * $3 / $4; if ($2 == "pulsegrid") { rss = rss > $5 ? rss : $5; frames = frames > $7 ? frames : $7 } }
+    { cpu[$1, $2] = 100 * $3 / $4; first[$1, $2] = $8; if ($2 == "pulsegrid") { rss = rss > $5 ? rss : $5; frames = frames > $7 ? frames : $7; source[$1] = $9 } }
     $2 == "pulsegrid" { alone[++na] = $6 }
     $2 == "bus" { beside[++nb] = $6; busrss = busrss > $5 ? busrss : $5; busratio[nb] = 100 * $3 / $4 }
     $2 == "mem" { floorcpu[$1] = 100 * $3 / $4 }
@@ -149,7 +193,13 @@ done
       for (r = 1; r <= runs; r++) { ratio[r] = cpu[r, "pulsegrid"] / cpu[r, "mem"]; printf " %.2f", ratio[r] }
       for (i = 2; i <= runs; i++) for (j = i; j > 1 && ratio[j - 1] > ratio[j]; j--) { t = ratio[j]; ratio[j] = ratio[j - 1]; ratio[j - 1] = t }
       m = runs % 2 ? ratio[(runs + 1) / 2] : (ratio[runs / 2] + ratio[runs / 2 + 1]) / 2
-      printf "\n\n- pulsegrid / design floor, median of the runs: %.2f (goal: at most 1.15): %s\n", m, (m <= 1.15 ? "met" : "missed")
+      printf "\n\n- pulsegrid / design floor, median of the runs: %.2f (goal: at most 1.08): %s\n", m, (m <= 1.08 ? "met" : "missed")
+      printf "- first frame / the design floor'"'"'s, run by run:"
+      for (r = 1; r <= runs; r++) { fr[r] = first[r, "mem"] > 0 ? first[r, "pulsegrid"] / first[r, "mem"] : 0; printf " %.2f", fr[r] }
+      fm = median(fr, runs)
+      printf "; median %.2f (goal: at most 1.3): %s\n", fm, (fm <= 1.3 ? "met" : "missed")
+      printf "- the busy share read from, run by run:"
+      for (r = 1; r <= runs; r++) { s = source[r]; gsub(/_/, " ", s); printf " %s%s", s, (r < runs ? ";" : "\n") }
       printf "- peak RSS, highest of the runs: %.2f MB (goal: under 4 MB): %s\n", rss / 1024, (rss < 4 * 1024 ? "met" : "missed")
       wa = median(alone, na); wb = median(beside, nb)
       printf "- beside a session bus with assistive technology off: %.1f wake-ups/s (%.1f without a bus): %s;\n", wb, wa,
@@ -162,5 +212,20 @@ done
       printf "  every 0.2 s) are shown for scale only: they are no yardstick for a gauge whose memory\n"
       printf "  timer asks for a tick every millisecond.\n"
     }' runs.txt
+  awk '
+    function median(a, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+      return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+    }
+    { n++; mem[n] = $2; stat[n] = $3; cg[n] = $4; cpus = $5
+      printf "%s run %d: /proc/meminfo %.2f µs, /proc/stat %.2f µs (%.2f of a meminfo read), cgroup cpu.stat %s\n",
+             (n == 1 ? "- one read of each, right after each run," : " "), $1, $2, $3, $3 / $2,
+             ($4 > 0 ? sprintf("%.2f µs (%.2f)", $4, $4 / $2) : "none") }
+    END { if (n) printf "  medians with %d processors: /proc/meminfo %.2f µs, /proc/stat %.2f µs, cpu.stat %.2f µs\n",
+                        cpus, median(mem, n), median(stat, n), median(cg, n) }' reads.txt
+  if [[ -n $used_rss ]]; then
+    printf -- "- used as a person uses it (the menu opened and Top Most chosen, the tooltip shown): peak RSS %.2f MB (goal: under 4 MB): %s; font libraries mapped after: %s\n" \
+      "$(awk -v k="$used_rss" 'BEGIN { print k / 1024 }')" "$( (( used_rss < 4096 )) && echo met || echo missed)" "${fonts:-?}"
+  fi
 } >"$out"
 cat "$out"
