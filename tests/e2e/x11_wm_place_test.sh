@@ -84,20 +84,19 @@ if [[ $wm_name == sway ]]; then
     as_user WAYLAND_DISPLAY="$wayland" grim "$swayhome/shots/shot.png"
     cp "$swayhome/shots/shot.png" "$1"
   }
-  # Sway's output is the one window on the outer display, at its top left corner, and follows
-  # the pointer only once it has crossed into it (a crossing that can be lost as it maps): the
-  # pointer comes in from outside until XWayland has it at the point.
-  on_outer() { DISPLAY=$outer "$@"; }
+  # Sway's own pointer, moved and pressed through its socket, until XWayland has it at the
+  # point: a pointer driven from the outer display follows only after crossing into sway's
+  # output window, a crossing that can be lost.
+  sock=$(ls "$swayhome"/run/sway-ipc.*.sock)
+  cursor() { as_user swaymsg -s "$sock" seat - cursor "$@" >/dev/null; }
   point_at() {  # x y
-    local end=$(( SECONDS + 60 ))
     at() { [[ "$(xdotool getmouselocation)" == "x:$1 y:$2 "* ]]; }
-    while (( SECONDS < end )); do
-      on_outer xdotool mousemove 1200 1000 mousemove "$1" "$2"
-      poll 2 at "$1" "$2" && return 0
-    done
-    fail "sway never took the pointer to $1,$2"
+    nudge() { cursor set $(( $1 - 1 )) "$2"; cursor set "$1" "$2"; at "$1" "$2"; }
+    poll 60 nudge "$1" "$2" ||
+      fail "sway never took the pointer to $1,$2: $(xdotool getmouselocation 2>&1) (see pointer.png)" \
+        "$(shot "$work/pointer.png")"
   }
-  click_at() { point_at "$1" "$2"; on_outer xdotool click 1; }
+  click_at() { point_at "$1" "$2"; cursor press button1; cursor release button1; }
   wm_running() { true; }
 else
   start_xvfb
@@ -195,17 +194,20 @@ close_saving() {  # x y: the close hot spot of the window where it is, then the 
 }
 # Pressed on the title strip, moved until the window has followed; sway takes the move over a
 # moment after the press and misses any motion before that.
+# A move follows real motion only, which sway's pointer gets from the outer display: both
+# pointers are put on the title strip, and the outer one presses and moves.
 sway_drag() {  # dx dy
   local x0=$x y0=$y want="$(( x + $1 )),$(( y + $2 ))" end=$(( SECONDS + 30 ))
+  DISPLAY=$outer xdotool mousemove $(( x0 + 60 )) $(( y0 + 10 ))
   point_at $(( x0 + 60 )) $(( y0 + 10 ))
-  on_outer xdotool mousedown 1
+  DISPLAY=$outer xdotool mousedown 1
   while (( SECONDS < end )); do
-    on_outer xdotool mousemove $(( x0 + 59 + $1 )) $(( y0 + 10 + $2 )) mousemove $(( x0 + 60 + $1 )) $(( y0 + 10 + $2 ))
+    DISPLAY=$outer xdotool mousemove $(( x0 + 59 + $1 )) $(( y0 + 10 + $2 )) mousemove $(( x0 + 60 + $1 )) $(( y0 + 10 + $2 ))
     read -r x y _ <<<"$(window_geometry "$window")"
     [[ "$x,$y" == "$want" ]] && break
     sleep 0.05
   done
-  on_outer xdotool mouseup 1
+  DISPLAY=$outer xdotool mouseup 1
   [[ "$x,$y" == "$want" ]] || fail "dragged from $x0,$y0 by $1,$2: at $x,$y"
 }
 
