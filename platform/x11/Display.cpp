@@ -131,13 +131,13 @@ bool TDisplay::Answers(::Window own, int timeoutMs) {
   XSendEvent(FDisplay, own, False, NoEventMask, &ping);
   XFlush(FDisplay);
   const auto isPing = [](::Display*, XEvent* event, XPointer window) -> Bool {
-    return event->type == ClientMessage && event->xclient.window == reinterpret_cast<::Window>(window) &&
+    return event->type == ClientMessage && event->xclient.window == *reinterpret_cast<const ::Window*>(window) &&
            event->xclient.data.l[0] == Ping;
   };
   const uint64_t deadline = posix::MonotonicMs() + static_cast<uint64_t>(timeoutMs);
   for (;;) {
     XEvent answer;
-    if (XCheckIfEvent(FDisplay, &answer, isPing, reinterpret_cast<XPointer>(own))) return true;
+    if (XCheckIfEvent(FDisplay, &answer, isPing, reinterpret_cast<XPointer>(&own))) return true;
     const uint64_t now = posix::MonotonicMs();
     if (now >= deadline) break;
     pollfd fd{ConnectionNumber(FDisplay), POLLIN, 0};

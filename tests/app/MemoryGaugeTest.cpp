@@ -85,9 +85,10 @@ TEST(MemoryGauge, NoReadingLeavesTheLabelEmptyAndTheBarDarkUntilOneReads) {
       {"beyond any machine", {plat::MaxPhysicalMemory + 1, 1000}},
       {"the largest figure there is", {UINT64_MAX, UINT64_MAX / 2}},
   };
-  for (const auto& [what, status] : cases) {
+  for (const auto& c : cases) {
+    const plat::TMemoryStatus& status = c.second;
     for (const bool readBefore : {false, true}) {
-      SCOPED_TRACE(std::string(what) + (readBefore ? ", after a reading" : ", from the start"));
+      SCOPED_TRACE(std::string(c.first) + (readBefore ? ", after a reading" : ", from the start"));
       TProgramRun run;
       run.Platform.SetMemory(readBefore ? 1000000000 : status.TotalPhys, readBefore ? 250000000 : status.AvailPhys);
       run.Run([&] {

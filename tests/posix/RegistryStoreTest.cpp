@@ -528,7 +528,7 @@ TEST_F(FileRegistryTest, ASaveChangesOnlyTheLinesOfItsOwnValues) {
     return out;
   };
   // "; " U+30C6 and U+1F332 (a surrogate pair): characters beyond ASCII come back as they were.
-  const std::string utf16Comment = std::string("\xFF\xFE", 2) + std::string("; \0\xC6\x30\x3C\xD8\x32\xDF\r\0\n\0", 14);
+  const std::string utf16Comment = std::string("\xFF\xFE", 2) + std::string(";\0 \0\xC6\x30\x3C\xD8\x32\xDF\r\0\n\0", 14);
   const std::string otherKey = "[HKEY_CURRENT_USER\\Software\\other]\n\"x\"=hex:01,\\\n  02\n";
   struct TCase {
     const char* What;
