@@ -104,6 +104,10 @@ read -r x y w h <<<"$(window_geometry "$window")"
 [[ "$w x $h at $x,$y" == "274 x 112 at 640,682" ]] || fail "$w x $h at $x,$y, expected 274 x 112 at 640,682"
 xprop -id "$window" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x0,' || fail "no undecorated hint: $(xprop -id "$window" _MOTIF_WM_HINTS)"
 xwininfo -id "$window" | grep -q 'Override Redirect State: no' || fail "override-redirect: no window manager would see it"
+# Its process, named with the machine it runs on, for whoever would end it.
+owner=$(xprop -id "$window" _NET_WM_PID WM_CLIENT_MACHINE | sed -n 's/^_NET_WM_PID(CARDINAL) = //p; s/^WM_CLIENT_MACHINE(STRING) = //p' |
+        tr '\n' ' ')
+[[ "$owner" == "$gauge \"$(hostname)\" " ]] || fail "pid and machine: $owner, not $gauge on $(hostname)"
 top=$(toplevel "$window")
 if [[ $mode == openbox ]]; then
   (( top != window )) || fail "openbox did not take the window"
