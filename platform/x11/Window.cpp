@@ -261,6 +261,9 @@ void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
   if (!FPlatform || !FExposed) return;
   const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});
   if (area.Empty()) return;
+  if (FAlphaGc)
+    XFillRectangle(FDisplay, FHandle.Get(), FAlphaGc->Get(), area.Left, area.Top, static_cast<unsigned>(area.Width()),
+                   static_cast<unsigned>(area.Height()));
   if (!FDirectImage) {
     PresentConverted(buffer, area);
     return;
@@ -282,9 +285,6 @@ void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
   FImage.green_mask = 0xFF00;
   FImage.blue_mask = 0xFF;
   XInitImage(&FImage);
-  if (FAlphaGc)
-    XFillRectangle(FDisplay, FHandle.Get(), FAlphaGc->Get(), area.Left, area.Top, static_cast<unsigned>(area.Width()),
-                   static_cast<unsigned>(area.Height()));
   XPutImage(FDisplay, FHandle.Get(), FGc->Get(), &FImage, area.Left, area.Top, area.Left, area.Top,
             static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
 }
