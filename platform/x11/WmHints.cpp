@@ -93,8 +93,12 @@ void TX11Window::Mapped() {
         !trap.Failed())
       Placed(left, top);
     // Some window managers place the window only after they have mapped it (awesome's
-    // placement rules): what they do in the next moment is theirs, not the user's.
-    if (!FPlaceTimer && FPlacing) FPlaceTimer = FPlatform->Loop().SetTimer(PlaceSettleMs, [this] { EndPlacing(); });
+    // placement rules): what they do in the next moment is theirs, not the user's. Events
+    // still waiting when the moment is over (a starved process) are read as part of it.
+    if (!FPlaceTimer && FPlacing)
+      FPlaceTimer = FPlatform->Loop().SetTimer(PlaceSettleMs, [this] {
+        if (XEventsQueued(FDisplay, QueuedAfterReading) == 0) EndPlacing();
+      });
   }
   // With a window manager, WM_STATE and the stacking are its business.
   if (FPlatform->Display().WmRunning()) return;
