@@ -50,5 +50,37 @@ TEST(PostQueue, ACallMayPostAnotherWhichRunsAfterIt) {
   EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
+// A call its owner keeps: run once if the queue gets to it, else told that it never will be.
+struct TKeptCall final : IPostedCall {
+  explicit TKeptCall(std::vector<int>& log, int id) : Log(log), Id(id) {}
+  void Run() override { Log.push_back(Id); }
+  void Discard() noexcept override { Log.push_back(-Id); }
+  std::vector<int>& Log;
+  int Id;
+};
+
+// The ring grows while its calls wrap round its end, and keeps their order; what is left in
+// it when it goes is discarded, never run and never forgotten.
+TEST(PostQueue, KeptCallsKeepTheirOrderAcrossGrowthAndThoseLeftAreDiscarded) {
+  std::vector<int> log;
+  std::vector<TKeptCall> calls;
+  for (int id = 1; id <= 40; ++id) calls.emplace_back(log, id);
+  {
+    TPostQueue queue;
+    for (int id = 1; id <= 6; ++id) queue.Push(calls[id - 1]);
+    for (int i = 0; i < 5; ++i) queue.RunOne();  // the head is now near the ring's end
+    for (int id = 7; id <= 30; ++id) {
+      if (id % 2) queue.Push(calls[id - 1]);
+      else queue.Push([&log, id] { log.push_back(id); });
+    }
+    for (int i = 0; i < 20; ++i) queue.RunOne();
+  }
+  std::vector<int> expected;
+  for (int id = 1; id <= 25; ++id) expected.push_back(id);
+  for (int id = 26; id <= 30; ++id)
+    if (id % 2) expected.push_back(-id);  // a closure left behind just goes
+  EXPECT_EQ(log, expected);
+}
+
 }  // namespace
 }  // namespace plat
