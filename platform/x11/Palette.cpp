@@ -1,52 +1,60 @@
 #include "x11/Palette.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace plat::x11 {
 
 namespace {
 
-// Six levels a channel: 216 colours, about as many as a map of 256 can spare.
-constexpr int Levels = 6;
+// Half of a map of 256: the pictures use about a hundred colours, and the menus, the hint and
+// the error box need some of their own.
+constexpr size_t MaxCells = 128;
 
 }  // namespace
 
-TPalette::TPalette(::Display* display, const Visual* visual, Colormap colormap) {
+TPalette::TPalette(::Display* display, const Visual* visual, Colormap colormap)
+    : FDisplay(display), FColormap(colormap) {
   FIndexed = visual->c_class != TrueColor && visual->c_class != DirectColor;
   if (!FIndexed) return;
-  struct TCell {
-    unsigned long Pixel;
-    int R, G, B;
-  };
-  std::vector<TCell> cells;
-  for (int r = 0; r < Levels; ++r)
-    for (int g = 0; g < Levels; ++g)
-      for (int b = 0; b < Levels; ++b) {
-        XColor colour{};
-        colour.red = static_cast<unsigned short>(r * 0xFFFF / (Levels - 1));
-        colour.green = static_cast<unsigned short>(g * 0xFFFF / (Levels - 1));
-        colour.blue = static_cast<unsigned short>(b * 0xFFFF / (Levels - 1));
-        // The nearest the map holds (on a static or grey map), or a shared cell of it.
-        if (!XAllocColor(display, colormap, &colour)) continue;
-        FCells.push_back(colour.pixel);
-        cells.push_back({colour.pixel, colour.red >> 8, colour.green >> 8, colour.blue >> 8});
-      }
-  if (cells.empty()) return;
-  FTable.resize(size_t{1} << 15);
-  for (uint32_t c = 0; c < FTable.size(); ++c) {
-    const int r = static_cast<int>(c >> 10 & 31) * 255 / 31, g = static_cast<int>(c >> 5 & 31) * 255 / 31,
-              b = static_cast<int>(c & 31) * 255 / 31;
-    int best = std::numeric_limits<int>::max();
-    for (const TCell& cell : cells) {
-      // Weighted as the eye weighs the channels, so that greens stay greens.
-      const int d = 3 * (r - cell.R) * (r - cell.R) + 6 * (g - cell.G) * (g - cell.G) + (b - cell.B) * (b - cell.B);
-      if (d < best) {
-        best = d;
-        FTable[c] = cell.Pixel;
-      }
+  // Black and white are in every map: something to draw with, whatever else is taken.
+  Take(0x000000);
+  Take(0xFFFFFF);
+}
+
+bool TPalette::Take(uint32_t rgb) {
+  XColor colour{};
+  colour.red = static_cast<unsigned short>((rgb >> 16 & 0xFF) * 0x101);
+  colour.green = static_cast<unsigned short>((rgb >> 8 & 0xFF) * 0x101);
+  colour.blue = static_cast<unsigned short>((rgb & 0xFF) * 0x101);
+  // A static or grey map gives its nearest cell instead.
+  if (!XAllocColor(FDisplay, FColormap, &colour)) return false;
+  FCells.push_back({colour.pixel, colour.red >> 8, colour.green >> 8, colour.blue >> 8});
+  FPixels[rgb] = colour.pixel;
+  return true;
+}
+
+unsigned long TPalette::PixelOf(uint32_t rgb) {
+  rgb &= 0xFFFFFF;
+  // Pictures come in runs of one colour.
+  if (rgb == FLastRgb) return FLastPixel;
+  FLastRgb = rgb;
+  if (const auto known = FPixels.find(rgb); known != FPixels.end()) return FLastPixel = known->second;
+  if (!FFull && FCells.size() < MaxCells && Take(rgb)) return FLastPixel = FPixels[rgb];
+  FFull = true;
+  const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
+            b = static_cast<int>(rgb & 0xFF);
+  unsigned long pixel = 0;
+  int best = std::numeric_limits<int>::max();
+  for (const TCell& cell : FCells) {
+    // Weighted as the eye weighs the channels, so that greens stay greens.
+    const int d = 3 * (r - cell.R) * (r - cell.R) + 6 * (g - cell.G) * (g - cell.G) + (b - cell.B) * (b - cell.B);
+    if (d < best) {
+      best = d;
+      pixel = cell.Pixel;
     }
   }
+  FPixels[rgb] = pixel;
+  return FLastPixel = pixel;
 }
 
 }  // namespace plat::x11

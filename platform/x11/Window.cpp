@@ -293,7 +293,7 @@ void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area)
   // Unusual visuals (16-bit, other channel orders, colour maps): convert pixel by pixel.
   Visual* visual = FVisual;
   // Pixels that index the default colour map are drawn in the nearest colours taken from it.
-  const TPalette& palette = FPlatform->Palette();
+  TPalette& palette = FPlatform->Palette();
   const bool indexed = palette.Indexed() && visual == FPlatform->Display().VisualOf();
   const int width = area.Width(), height = area.Height();
   char* data = static_cast<char*>(std::malloc(static_cast<size_t>(width) * height * 4));

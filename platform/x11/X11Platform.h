@@ -55,7 +55,7 @@ class TX11Platform : public TPlatform {
   // For the backend's windows.
   TDisplay& Display() { return FDisplay; }
   // The colours to draw with where the display's pixels index a colour map.
-  const TPalette& Palette() const { return FPalette; }
+  TPalette& Palette() { return FPalette; }
   TLoop& Loop() { return FLoop; }
   const std::string& Title() const { return FTitle; }
   // The display's whole scale, from the resolution the desktop gives its fonts (Xft.dpi).
