@@ -88,6 +88,10 @@ class THeadlessPlatform : public plat::TPlatform {
   std::optional<std::string> FailHint;
   // The system has no more timers to give.
   bool FailTimers = false;
+  // A display that does not answer (its server stopped): what needs its answer is counted,
+  // as on a real one it would wait for as long as the server stays stopped.
+  bool AnswersWithheld = false;
+  int AskedWhileWithheld = 0;
   // What RunLoop runs: the test's or the simulator's steps.
   void SetScript(std::function<void()> script) { FScript = std::move(script); }
 
@@ -156,7 +160,10 @@ class THeadlessPlatform : public plat::TPlatform {
   void KillTimer(uint32_t id) override;
   std::unique_ptr<plat::IThread> StartThread(std::function<void()> body) override;
   std::unique_ptr<plat::IEvent> NewEvent(bool manualReset, bool initialState) override;
-  std::vector<plat::TMonitor> Monitors() override { return plat::WithOnePrimary(FMonitors); }
+  std::vector<plat::TMonitor> Monitors() override {
+    if (AnswersWithheld) ++AskedWhileWithheld;
+    return plat::WithOnePrimary(FMonitors);
+  }
   plat::TMemoryStatus MemoryStatus() override { return FMemory; }
   plat::TProcessorTimes ProcessorTimes() override;
   uint32_t TickCount() override { return FTickBase + static_cast<uint32_t>(FClock); }

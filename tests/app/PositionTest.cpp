@@ -207,6 +207,25 @@ TEST(Position, TheEndOfTheSessionSavesThePlaceAsACloseDoes) {
   EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 512 - 44);
 }
 
+// The session ends while the display does not answer: the place last heard of is saved and the
+// program ends, having asked the display nothing it would have to wait for.
+TEST(Position, TheEndOfTheSessionSavesThePlaceWithoutAskingADisplayThatDoesNotAnswer) {
+  TProgramRun run;
+  const int code = run.Run([&] {
+    run.Platform.MouseDown(mbLeft, 60, 10);
+    run.Platform.MouseMove(60 - 70, 10 + 30);
+    run.Platform.MouseUp(mbLeft, 60 - 70, 10 + 30);
+    run.Platform.AnswersWithheld = true;
+    run.Platform.EndSession();
+    EXPECT_TRUE(run.Platform.Quitting());
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(run.Platform.AskedWhileWithheld, 0);
+  EXPECT_TRUE(run.Platform.MessageBoxes().empty());
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "l"), 512 - 70);
+  EXPECT_EQ(run.Platform.Store().Dword(Key, "t"), 512 + 30);
+}
+
 TEST(Position, AFailedSaveAtTheEndOfTheSessionIsReportedOnceAndTheProgramStillEnds) {
   for (const bool secondRequestDuringTheBox : {false, true}) {
     SCOPED_TRACE(secondRequestDuringTheBox);
