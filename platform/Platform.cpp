@@ -46,6 +46,19 @@ int AccessibleIndex(const IAccessibleSource& source, int id) {
   return index;
 }
 
+int AccessibleChildNumber(const IAccessibleSource& source, int id) {
+  if (id == AccessibleWindow) return 0;
+  const int index = AccessibleIndex(source, id);
+  return index < 0 ? AccessibleNothing : index + 1;
+}
+
+int AccessibleOfChildNumber(const IAccessibleSource& source, int number) {
+  if (number == 0) return AccessibleWindow;
+  const std::vector<int> shown = ShownAccessibles(source);
+  return number >= 1 && number <= static_cast<int>(shown.size()) ? shown[static_cast<size_t>(number) - 1]
+                                                                  : AccessibleNothing;
+}
+
 int AccessibleSibling(const IAccessibleSource& source, int id, int step) {
   const std::vector<int> shown = ShownAccessibles(source);
   const int index = AccessibleIndex(source, id);

@@ -161,6 +161,11 @@ int AccessibleIndex(const IAccessibleSource& source, int id);
 // The showing item `step` places after (or, negative, before) `id` among the children;
 // AccessibleWindow past either end.
 int AccessibleSibling(const IAccessibleSource& source, int id, int step);
+// Children counted as MSAA counts them: the window itself 0, its showing items 1 .. n in order.
+// A hidden item, and a number past the last, name nothing (AccessibleNothing).
+inline constexpr int AccessibleNothing = -2;
+int AccessibleChildNumber(const IAccessibleSource& source, int id);
+int AccessibleOfChildNumber(const IAccessibleSource& source, int number);
 
 // The keys the window hands the toolkit: those that move the focus and press.
 enum TKey : uint8_t { vkTab, vkLeft, vkUp, vkRight, vkDown, vkReturn, vkSpace };

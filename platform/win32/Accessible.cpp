@@ -11,7 +11,7 @@ namespace plat::win32 {
 
 namespace {
 
-constexpr int NoItem = -2;
+constexpr int NoItem = AccessibleNothing;
 
 // COM and MSAA's libraries, loaded when the first reader asks: a desktop without one never
 // maps them. Only the calls used here. Null when any of them is missing; then readers get the
@@ -70,8 +70,8 @@ LONG RoleOf(TAccessibleRole role) {
 }  // namespace
 
 LONG AccessibleChildId(const IAccessibleSource& source, int id) {
-  if (id == AccessibleWindow) return CHILDID_SELF;
-  return AccessibleIndex(source, id) + 1;
+  static_assert(CHILDID_SELF == 0);
+  return AccessibleChildNumber(source, id);
 }
 
 // The client area's IAccessible. Its calls arrive on the GUI thread, from the message loop
@@ -264,10 +264,7 @@ class TAccessibleClient final : public IAccessible {
   // The item a child id names: AccessibleWindow for the client itself, NoItem for none.
   int ItemOf(const VARIANT& child) const {
     if (child.vt != VT_I4) return NoItem;
-    if (child.lVal == CHILDID_SELF) return AccessibleWindow;
-    const std::vector<int> shown = ShownAccessibles(*FSource);
-    return child.lVal >= 1 && static_cast<size_t>(child.lVal) <= shown.size() ? shown[static_cast<size_t>(child.lVal) - 1]
-                                                                             : NoItem;
+    return AccessibleOfChildNumber(*FSource, static_cast<int>(child.lVal));
   }
   // The item a child id names, or why there is none.
   HRESULT Find(const VARIANT& child, int& item) const {
