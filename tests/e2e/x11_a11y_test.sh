@@ -7,7 +7,8 @@
 # and chooses "Top Most" in the popup menu. The bus
 # goes away and comes back: the gauge runs on, silent, and joins it again. Last the reader
 # presses "Close": the gauge ends with 0, its place saved. Drawn at twice the size, it gives
-# its extents at twice the size.
+# its extents at twice the size, finds the session bus without being told its address, and its
+# keys, with the registry not answering, still reach it.
 #   x11_a11y_test.sh <program> <work dir> <memory_follow>
 set -euo pipefail
 program=$(realpath "$1")
@@ -155,6 +156,16 @@ read -r x y w h <<<"$(window_geometry "$window")"
 [[ "$w x $h" == "548 x 224" ]] || fail "with --scale 2 the window is $w x $h"
 poll 30 on_a11y_bus "$gauge" || fail "at --scale 2 the gauge did not join the accessibility bus"
 /usr/bin/python3 "$reader" tree "$x" "$y" "$w" "$h" extents2.json extents1.json || fail "the reader's tree at --scale 2"
-/usr/bin/python3 "$reader" press Close || fail "the reader could not press Close at --scale 2"
+# Its keys go to the registry first; a registry that does not answer (stopped here) lets each
+# one through after a short wait: Tab, Tab and Enter from the CPU bar press Close.
+registry=$(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
+             org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.atspi.Registry | awk '{ print $2 }')
+[[ $registry =~ ^[0-9]+$ ]] || fail "no registry on the accessibility bus"
+kill -STOP "$registry"
+resume_registry() { kill -CONT "$registry" 2>/dev/null || true; }
+trap 'resume_registry; end_all' EXIT
+xdotool windowfocus --sync "$window"
+xdotool key Tab Tab Return
 expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
+resume_registry
 echo "ok"
