@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Platform.h"
 #include "x11/AtspiTree.h"
@@ -52,6 +53,7 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
 
  private:
   void SetSizeHints();
+  void ApplyOutline();
   void WriteStateProperty();
   void WriteWmState(long state);
   void Mapped();
@@ -123,6 +125,8 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   int FMapTries = 0;
   bool FStayOnTop = false;
   TRect FDirty;
+  // The outline as the shape's rectangles, for setting it again.
+  std::vector<XRectangle> FOutline;
   // Until the first Expose nothing shows: the first picture waits for it.
   bool FExposed = false;
   // Describes the caller's pixel buffer in place when the visual matches it.

@@ -100,8 +100,13 @@ void TX11Window::Mapped() {
         if (XEventsQueued(FDisplay, QueuedAfterReading) == 0) EndPlacing();
       });
   }
-  // With a window manager, WM_STATE and the stacking are its business.
-  if (FPlatform->Display().WmRunning()) return;
+  // With a window manager, WM_STATE and the stacking are its business. Its frame takes the
+  // window's shape when told of it, and one that resizes its border as it takes the window
+  // (awesome, told to draw none) leaves the frame a full rectangle unless told once more.
+  if (FPlatform->Display().WmRunning()) {
+    if (FPlacing && FPlatform->Display().HasShape()) ApplyOutline();
+    return;
+  }
   WriteWmState(NormalState);
   if (FKeepAbove) FKeepAbove->Restack();
 }

@@ -5,7 +5,8 @@
 # its cut-away shows what is behind it, it opens exactly at its saved place three starts in a
 # row, and after a drag, a close and a start, at the dragged place. Under sway, which centres
 # every window it is given, the saved place stays the one the user chose until the user moves
-# the window; under awesome, also with another window lying under the saved place.
+# the window; under awesome, also with another window lying under the saved place, which the
+# pointer in the cut-away is over.
 #   x11_wm_place_test.sh <program> <work dir> i3|fvwm|awesome|herbstluftwm|sway
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -240,6 +241,10 @@ if [[ $wm_name == awesome ]]; then
   other_window() { xdotool search --class '^XLogo$' 2>/dev/null | head -n 1; }
   poll 30 other_window >/dev/null || fail "xlogo did not open"
   start_at 340 330 "with another window under the saved place"
+  # The pointer in the cut-away is over the window behind it, which a click there reaches.
+  xdotool mousemove $(( 340 + 200 )) $(( 330 + 10 ))
+  under() { [[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" == "$(other_window)" ]]; }
+  poll 30 under || fail "the cut-away takes the pointer: $(xdotool getmouselocation), not xlogo's $(other_window)"
   close_saving 340 330
 fi
 echo "ok ($wm_name): undecorated, the cut-away shows the desktop; opened at the saved place 300,300 three" \
