@@ -104,8 +104,8 @@ bool TThread::Synchronize(std::function<void()> method) {
     std::lock_guard lock(FLock);
     FPending = false;
   }
+  // The method stays until the next call: a cancelled one may still be running on the GUI thread.
   std::lock_guard lock(call.Lock);
-  call.Method = nullptr;
   if (!call.Ran) return false;
   if (call.Error) std::rethrow_exception(std::exchange(call.Error, nullptr));
   return true;
