@@ -226,10 +226,15 @@ expect_closed_and_saved "$gauge" "$settings" "$x" "$y"
 kill "$other" 2>/dev/null || true
 other=
 
-# Orca ends on SIGTERM once an event reaches it.
+# Orca ends on SIGTERM once an event reaches it. Its words came through the pseudo-terminal as
+# it said them, so an Orca that will not end on a loaded machine loses none of them: it is
+# killed after a minute, and the test is about the gauge, not about Orca's own end.
 kill -TERM "$orca"
 nudged() { /usr/bin/python3 "$here/orca_nudge.py" >/dev/null 2>&1 || true; ended "$orca"; }
-poll 60 nudged || fail "Orca did not end"
+if ! poll 60 nudged; then
+  echo "Orca did not end within a minute of SIGTERM; killed"
+  kill -KILL "$orca" 2>/dev/null || true
+fi
 wait "$orca" || true
 orca=
 mark=0
