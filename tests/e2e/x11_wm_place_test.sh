@@ -5,8 +5,8 @@
 # its cut-away shows what is behind it, it opens exactly at its saved place three starts in a
 # row, and after a drag, a close and a start, at the dragged place. Under sway, which centres
 # every window it is given, the saved place stays the one the user chose until the user moves
-# the window; under awesome, also with another window lying under the saved place, which the
-# pointer in the cut-away is over.
+# the window. Last, with another window lying under the saved place, which the pointer in the
+# cut-away is over.
 #   x11_wm_place_test.sh <program> <work dir> i3|fvwm|awesome|herbstluftwm|sway
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -212,6 +212,22 @@ sway_drag() {  # dx dy
   [[ "$x,$y" == "$want" ]] || fail "dragged from $x0,$y0 by $1,$2: at $x,$y"
 }
 
+# Another window under the saved place (awesome would place the gauge away from it): the
+# gauge opens at its place all the same, and the pointer in its cut-away is over the window
+# behind, which a click there reaches.
+with_other_window() {  # x y: the saved place
+  xlogo -geometry 400x300+250+250 2>/dev/null &
+  other=$!
+  other_window() { xdotool search --class '^XLogo$' 2>/dev/null | head -n 1; }
+  poll 30 other_window >/dev/null || fail "xlogo did not open"
+  start_at "$1" "$2" "with another window under the saved place"
+  read -r x y _ <<<"$(window_geometry "$window")"
+  if [[ $wm_name == sway ]]; then point_at $(( x + 200 )) $(( y + 10 )); else xdotool mousemove $(( x + 200 )) $(( y + 10 )); fi
+  under() { [[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" == "$(other_window)" ]]; }
+  poll 30 under || fail "the cut-away takes the pointer: $(xdotool getmouselocation), not xlogo's $(other_window)"
+  close_saving "$1" "$2"
+}
+
 start_at 300 300 "first start"
 check_undecorated
 shot_shown "$x" "$y"
@@ -226,26 +242,17 @@ if [[ $wm_name == sway ]]; then
   close_saving "$x" "$y"
   start_at "$x" "$y" "after the drag"
   close_saving "${dragged%,*}" "${dragged#*,}"
-  echo "ok (sway): undecorated, the cut-away shows the desktop; opened where sway puts it, the saved" \
-    "place kept at 300,300 three starts in a row, and the place dragged to ($dragged) saved after a drag"
+  with_other_window "${dragged%,*}" "${dragged#*,}"
+  echo "ok (sway): undecorated, the cut-away shows the desktop and the window behind; opened where sway" \
+    "puts it, the saved place kept at 300,300 three starts in a row, and the place dragged to ($dragged)" \
+    "saved after a drag"
   exit 0
 fi
 drag_by "$window" 360 310 40 30
 close_saving 340 330
 start_at 340 330 "after the drag"
 close_saving 340 330
-if [[ $wm_name == awesome ]]; then
-  # awesome places a new window away from the others: another one under the saved place.
-  xlogo -geometry 400x300+250+250 2>/dev/null &
-  other=$!
-  other_window() { xdotool search --class '^XLogo$' 2>/dev/null | head -n 1; }
-  poll 30 other_window >/dev/null || fail "xlogo did not open"
-  start_at 340 330 "with another window under the saved place"
-  # The pointer in the cut-away is over the window behind it, which a click there reaches.
-  xdotool mousemove $(( 340 + 200 )) $(( 330 + 10 ))
-  under() { [[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" == "$(other_window)" ]]; }
-  poll 30 under || fail "the cut-away takes the pointer: $(xdotool getmouselocation), not xlogo's $(other_window)"
-  close_saving 340 330
-fi
-echo "ok ($wm_name): undecorated, the cut-away shows the desktop; opened at the saved place 300,300 three" \
-  "times, and at 340,330 after a drag, to the pixel"
+# awesome places a new window away from the others: another one under the saved place.
+with_other_window 340 330
+echo "ok ($wm_name): undecorated, the cut-away shows the desktop and the window behind; opened at the" \
+  "saved place 300,300 three times, and at 340,330 after a drag and with another window there, to the pixel"
