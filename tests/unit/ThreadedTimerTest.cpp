@@ -115,6 +115,20 @@ TEST_F(ThreadedTimerTest, DestroyingATickingTimerReturnsAtOnceAndNoTickReachesIt
   EXPECT_TRUE(Handled.empty());
 }
 
+TEST_F(ThreadedTimerTest, ATimerDestroyedByItsOwnHandlerFinishesThatTickAndTicksNoMore) {
+  auto* t = Loaded();
+  int ticks = 0;
+  t->SetOnTimer([&](TObject*) {
+    ++ticks;
+    P.Spend(5);
+    // Its worker is stopped while this tick, handed over by it, still runs. (The handler is the
+    // timer's, and goes with it: nothing of it is touched after this.)
+    delete t;
+  });
+  P.Advance(1000);
+  EXPECT_EQ(ticks, 1);
+}
+
 TEST_F(ThreadedTimerTest, AHandlerSlowerThanTheIntervalPushesTheNextTickBack) {
   auto* t = Loaded();
   t->SetOnTimer([&](TObject*) { P.Spend(300); });
