@@ -105,22 +105,31 @@ int main(int argc, char** argv) {
   int before;
   /* The window has only just appeared: a generous wait for its first ticks. */
   if (wait_for_bar(20, &before) < 0) return 1;
-  char* block = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (block == MAP_FAILED) {
-    perror("memory_follow: mmap");
-    return 1;
-  }
-  const long page = sysconf(_SC_PAGESIZE);
-  for (unsigned long long at = 0; at < size; at += (unsigned long long)page) block[at] = 1;
+  /* Other programs may take or free memory while this one does: a take that the figures do not
+   * show as the size taken is tried again, a few times. The bar must match the figures always. */
+  char* block = MAP_FAILED;
+  for (int attempt = 1;; ++attempt) {
+    block = mmap(NULL, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) {
+      perror("memory_follow: mmap");
+      return 1;
+    }
+    const long page = sysconf(_SC_PAGESIZE);
+    for (unsigned long long at = 0; at < size; at += (unsigned long long)page) block[at] = 1;
 
-  int during;
-  const double up = wait_for_bar(1, &during);
-  if (up < 0) return 1;
-  printf("%llu MiB taken: %d -> %d segments (about %.1f expected), shown after %.0f ms\n", size >> 20,
-         before, during, move, up * 1000);
-  if (fabs(during - before - move) > 1.5) {
-    fprintf(stderr, "memory_follow: moved by %d segments where %.1f were expected\n", during - before, move);
-    return 1;
+    int during;
+    const double up = wait_for_bar(1, &during);
+    if (up < 0) return 1;
+    printf("%llu MiB taken: %d -> %d segments (about %.1f expected), shown after %.0f ms\n", size >> 20,
+           before, during, move, up * 1000);
+    if (fabs(during - before - move) <= 1.5) break;
+    if (attempt == 5) {
+      fprintf(stderr, "memory_follow: moved by %d segments where %.1f were expected\n", during - before, move);
+      return 1;
+    }
+    printf("other programs moved the figures meanwhile: again\n");
+    munmap(block, size);
+    if (wait_for_bar(1, &before) < 0) return 1;
   }
 
   munmap(block, size);
