@@ -89,7 +89,8 @@ void TX11Window::ShowHint(const std::string& text, int screenX, int screenY) {
   if (!FPlatform) return;
   if (text.empty() && !FHint) return;
   if (!FHint) FHint = std::make_unique<THintWindow>(*FPlatform);
-  FHint->Show(text, screenX, screenY);
+  const TPoint shift = PlaceShift();
+  FHint->Show(text, screenX + shift.X, screenY + shift.Y);
 }
 
 }  // namespace plat::x11

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "x11/Window.h"
 #include "x11/X11Platform.h"
 
 namespace plat::x11 {
@@ -228,7 +229,8 @@ void TX11Platform::ShowPopupMenu(const std::vector<TMenuEntry>& items, int scree
                                  std::function<void(int)> onChoose) {
   int choice;
   {
-    TX11PopupMenu menu(*this, items, screenX, screenY, FLoop.LastEventTime());
+    const TPoint shift = FMainWindow ? FMainWindow->PlaceShift() : TPoint{0, 0};
+    TX11PopupMenu menu(*this, items, screenX + shift.X, screenY + shift.Y, FLoop.LastEventTime());
     choice = menu.Run();
   }
   // The menu is gone before the command runs, as the command may open a dialog.

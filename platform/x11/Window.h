@@ -43,6 +43,11 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   void Idle() override;
 
   ::Window Handle() const { return FHandle.Get(); }
+  // Where the window is against the form's place, which the toolkit reckons screen points
+  // from: not nothing only while a window manager keeps the window at a place of its own.
+  TPoint PlaceShift() const {
+    return FHeldPlace ? TPoint{FHeldPlace->X - FLeft, FHeldPlace->Y - FTop} : TPoint{0, 0};
+  }
   void SetTitle(const std::string& title);
   void Minimise();
   // The platform is going away before the window: free the X resources now.

@@ -228,8 +228,34 @@ with_other_window() {  # x y: the saved place
   close_saving "$1" "$2"
 }
 
+# The one override-redirect window shown (the gauge's menu): "x y width height".
+menu_geometry() {
+  local id
+  for id in $(xwininfo -root -children | awk '$1 ~ /^0x/ { print $1 }'); do
+    xwininfo -id "$id" | grep -q 'Override Redirect State: yes' && xwininfo -id "$id" | grep -q IsViewable &&
+      { window_geometry "$id"; return 0; }
+  done
+  return 1
+}
+
 start_at 300 300 "first start"
 check_undecorated
+if [[ $wm_name == sway ]]; then
+  # Away from its saved place, the menu still opens where the pointer is.
+  point_at $(( x + 200 )) $(( y + 60 ))
+  cursor press button3
+  cursor release button3
+  read_menu() { read -r mx my _ <<<"$(menu_geometry)" && [[ -n "$mx" ]]; }
+  poll 30 read_menu || fail "no menu after a right click"
+  [[ "$mx,$my" == "$(( x + 200 )),$(( y + 60 ))" ]] || fail "the menu opened at $mx,$my, not at the pointer $(( x + 200 )),$(( y + 60 ))"
+  # Closed by a click beside it, on the gauge's body: XWayland sees sway's pointer only over its
+  # own windows.
+  point_at $(( x + 20 )) $(( y + 100 ))
+  cursor press button1
+  cursor release button1
+  menu_gone() { ! menu_geometry >/dev/null; }
+  poll 30 menu_gone || fail "the menu stays open after a click elsewhere"
+fi
 shot_shown "$x" "$y"
 close_saving 300 300
 check_cut_away
