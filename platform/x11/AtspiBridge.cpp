@@ -40,7 +40,7 @@ TAtspiBridge::~TAtspiBridge() {
   for (TPendingKey& key : FKeys) FLoop.Post([done = std::move(key.Done)] { done(false); });
 }
 
-TAtspiBridge::TAtspiBridge(const TDBusLibrary& dbus, TLoop& loop, const std::string& address)
+TAtspiBridge::TAtspiBridge(const TDBusLibrary& dbus, IFdLoop& loop, const std::string& address)
     : FConnection(std::make_unique<TDBusConnection>(dbus, loop, address)), FLoop(loop) {
   if (!FConnection->Open()) return;
   FConnection->Serve(TAtspiTree::PathPrefix, true, [this](DBusMessage* call) { return HandleAccessible(call); });

@@ -17,7 +17,7 @@ namespace plat::x11 {
 // registry, and tells listeners what changes, only when it changes.
 class TAtspiBridge {
  public:
-  TAtspiBridge(const TDBusLibrary& dbus, TLoop& loop, const std::string& address);
+  TAtspiBridge(const TDBusLibrary& dbus, IFdLoop& loop, const std::string& address);
   ~TAtspiBridge();
   TAtspiBridge(const TAtspiBridge&) = delete;
   TAtspiBridge& operator=(const TAtspiBridge&) = delete;
@@ -57,7 +57,7 @@ class TAtspiBridge {
   void SendNextKey();
 
   std::unique_ptr<TDBusConnection> FConnection;
-  TLoop& FLoop;
+  IFdLoop& FLoop;
   TAtspiTree FTree;
   // What the registry gave as our root's parent (the desktop).
   std::string FParentName;

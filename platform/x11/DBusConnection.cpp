@@ -10,7 +10,7 @@ namespace {
 const char* const DBusName = "org.freedesktop.DBus";
 }
 
-TDBusConnection::TDBusConnection(const TDBusLibrary& dbus, TLoop& loop, const std::string& address)
+TDBusConnection::TDBusConnection(const TDBusLibrary& dbus, IFdLoop& loop, const std::string& address)
     : FDBus(dbus), FLoop(loop) {
   DBusError error;
   FDBus.error_init(&error);

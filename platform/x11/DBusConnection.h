@@ -9,7 +9,7 @@
 
 #include "x11/DBusLibrary.h"
 #include "x11/DBusMessage.h"
-#include "x11/Loop.h"
+#include "x11/FdLoop.h"
 
 namespace plat::x11 {
 
@@ -26,7 +26,7 @@ class TDBusConnection {
   using THandlerFn = std::function<bool(DBusMessage* message)>;
 
   // Opens the connection and says hello to the bus; Open() tells whether that started.
-  TDBusConnection(const TDBusLibrary& dbus, TLoop& loop, const std::string& address);
+  TDBusConnection(const TDBusLibrary& dbus, IFdLoop& loop, const std::string& address);
   ~TDBusConnection();
   TDBusConnection(const TDBusConnection&) = delete;
   TDBusConnection& operator=(const TDBusConnection&) = delete;
@@ -96,7 +96,7 @@ class TDBusConnection {
   void Detach();
 
   const TDBusLibrary& FDBus;
-  TLoop& FLoop;
+  IFdLoop& FLoop;
   DBusConnection* FConnection = nullptr;
   std::vector<TWatch> FWatches;
   std::vector<TTimeout> FTimeouts;
