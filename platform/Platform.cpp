@@ -23,7 +23,11 @@ TRect IntersectRect(const TRect& a, const TRect& b) {
 void TPixelBuffer::Resize(int w, int h, uint32_t fill) {
   Width = w;
   Height = h;
-  Pixels.assign(static_cast<size_t>(w) * h, fill);
+  const size_t count = static_cast<size_t>(w) * h;
+  // A buffer that shrinks gives its memory back: a form is sized more than once as it is made,
+  // and its first, larger size would otherwise stay with it for the run.
+  if (Pixels.capacity() > count) std::vector<uint32_t>().swap(Pixels);
+  Pixels.assign(count, fill);
 }
 
 TPlatform* detail::GPlatform = nullptr;

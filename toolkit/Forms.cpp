@@ -64,10 +64,9 @@ void TForm::SetBounds(int left, int top, int width, int height) {
   FTop = top;
   FWidth = width;
   FHeight = height;
-  if (resized) {
-    FBuffer.Resize(std::max(width, 0), std::max(height, 0));
-    FInvalid = {};
-  }
+  // The buffer takes the new size when it is next painted: a form is sized more than once as it
+  // is made, and memory for a size it never shows at would be wasted.
+  if (resized) FInvalid = {};
   if (FWindow) FWindow->SetBounds(FLeft, FTop, FWidth, FHeight);
   if (resized) Invalidate({0, 0, FWidth, FHeight});
   AccessibleChanged(plat::AccessibleWindow, plat::acBounds);
@@ -187,6 +186,8 @@ void TForm::PaintInvalid(const plat::TRect& rect) {
 }
 
 void TForm::PaintRect(const plat::TRect& rect) {
+  if (FBuffer.Width != std::max(FWidth, 0) || FBuffer.Height != std::max(FHeight, 0))
+    FBuffer.Resize(std::max(FWidth, 0), std::max(FHeight, 0));
   const uint32_t background = ColorToPixel(FColor);
   for (int y = rect.Top; y < rect.Bottom; ++y)
     std::fill_n(&FBuffer.At(rect.Left, y), rect.Width(), background);
