@@ -244,6 +244,8 @@ TEST(Accessibility, TabShiftTabAndTheArrowsGoRoundTheBarsAndTheMarks) {
     run.Platform.Activate(true);
     const plat::IAccessibleSource& tree = *run.Platform.Window()->Accessible();
     auto& events = run.Platform.Window()->AccessibleEvents();
+    // The keyboard changes nothing a sighted user sees: no step paints.
+    const uint64_t presents = run.Platform.Window()->Presents();
     for (const TStep& step : steps) {
       const int before = tree.AccessibleFocus();
       events.clear();
@@ -255,6 +257,7 @@ TEST(Accessibility, TabShiftTabAndTheArrowsGoRoundTheBarsAndTheMarks) {
       else
         EXPECT_TRUE(events.empty());
     }
+    EXPECT_EQ(run.Platform.Window()->Presents(), presents);
     EXPECT_FALSE(run.Platform.Minimised());
     EXPECT_FALSE(run.Platform.Quitting());
     run.Platform.RequestClose();
