@@ -1,6 +1,7 @@
 #include "x11/XftLibrary.h"
 
 #include <X11/Xlibint.h>
+#include <X11/Xresource.h>
 #include <dlfcn.h>
 
 #include <stdexcept>
@@ -48,7 +49,23 @@ std::shared_ptr<const TXftLibrary> TXftLibrary::Use(::Display* display) {
     throw std::runtime_error("cannot load the text library: " +
                              (failed.FLibrary.Loaded() ? failed.FFontconfig.Error() : failed.FLibrary.Error()));
   }
-  xft->FDisplay = display;
+  if (xft->FDisplay != display) {
+    xft->FDisplay = display;
+    // Where pixels index a colour map, the server's blending knows only the cells it saw at its
+    // start, and glyphs over a colour taken since come out as solid blocks: Xft draws them
+    // itself there, as under a desktop's "Xft.render: false". Drawn that way it keeps state of
+    // its own that outlives its fonts, so it stays loaded for the run.
+    const int visualClass = DefaultVisual(display, DefaultScreen(display))->c_class;
+    if (visualClass != TrueColor && visualClass != DirectColor) {
+      // Xft reads it from the display's resources when it first meets the display.
+      XrmInitialize();
+      XGetDefault(display, "Xft", "render");
+      XrmDatabase resources = XrmGetDatabase(display);
+      XrmPutStringResource(&resources, "Xft.render", "false");
+      XrmSetDatabase(display, resources);
+      KeepLibrary<TXftLibrary>();
+    }
+  }
   return xft;
 }
 
