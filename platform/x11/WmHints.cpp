@@ -85,7 +85,12 @@ void TX11Window::Minimise() {
 
 void TX11Window::Mapped() {
   FMapped = true;
-  if (FPlacing) {
+  // With a window manager, WM_STATE and the stacking are its business.
+  const bool managed = FPlatform->Display().WmRunning();
+  if (FPlacing && !managed) {
+    // Nobody to put it anywhere else.
+    EndPlacing();
+  } else if (FPlacing) {
     TErrorTrap trap(FDisplay);
     int left = 0, top = 0;
     ::Window child = 0;
@@ -99,14 +104,12 @@ void TX11Window::Mapped() {
       FPlaceTimer = FPlatform->Loop().SetTimer(PlaceSettleMs, [this] {
         if (XEventsQueued(FDisplay, QueuedAfterReading) == 0) EndPlacing();
       });
+    // Its frame takes the window's shape when told of it, and one that resizes its border as
+    // it takes the window (awesome, told to draw none) leaves the frame a full rectangle
+    // unless told once more.
+    if (FPlatform->Display().HasShape()) ApplyOutline();
   }
-  // With a window manager, WM_STATE and the stacking are its business. Its frame takes the
-  // window's shape when told of it, and one that resizes its border as it takes the window
-  // (awesome, told to draw none) leaves the frame a full rectangle unless told once more.
-  if (FPlatform->Display().WmRunning()) {
-    if (FPlacing && FPlatform->Display().HasShape()) ApplyOutline();
-    return;
-  }
+  if (managed) return;
   WriteWmState(NormalState);
   if (FKeepAbove) FKeepAbove->Restack();
 }
