@@ -355,7 +355,7 @@ TDBusMessage TAtspiBridge::Answer(int node, DBusMessage* call) {
       out.Double(1);
     } else if (member == "GrabFocus" || member == "SetExtents" || member == "SetPosition" || member == "SetSize" ||
                member == "ScrollTo" || member == "ScrollToPoint") {
-      // The gauge keeps its own place and takes no keyboard focus.
+      // The gauge keeps its own place, and its focus moves with its own keyboard only.
       out.Boolean(false);
     } else {
       return {};
