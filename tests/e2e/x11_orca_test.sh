@@ -7,11 +7,11 @@
 # it is not heard, the session does not speak, and the failure says so.
 #
 # Orca is started, then the gauge, which is activated: Orca names the window and says the
-# focused bar with its value; Tab goes to "Memory in use" and Orca says its value; Where Am I
-# says it again; flat review reads the bars and the total; memory taken and freed by a helper
-# moves the bar, and Orca tells of the new value by itself; another window is activated and
-# then the gauge again, which Orca speaks again; Enter on "Close" ends the gauge with 0, its
-# place saved.
+# focused bar with its value, and Where Am I says it again; Tab goes to "Memory in use" and Orca
+# says its value, and Where Am I again; flat review reads the bars and the total; memory taken
+# and freed by a helper moves the bar, and Orca tells of the new value by itself; another window
+# is activated and then the gauge again, which Orca speaks again; Enter on "Close" ends the
+# gauge with 0, its place saved.
 #   x11_orca_test.sh <program> <work dir> <memory_follow>
 set -euo pipefail
 program=$(realpath "$1")
@@ -164,6 +164,9 @@ poll 60 on_a11y_bus "$gauge" || fail "the gauge did not join the accessibility b
 activate "$window"
 hear '^PULSEGRID frame\.$' "the window's name"
 hear '^CPU load [0-9]+ percent\.$' "the CPU bar with its value"
+mark
+key KP_Enter
+hear '^CPU load [0-9]+ percent\.$' "the CPU bar with its value on Where Am I"
 mark
 key Tab
 hear '^Memory in use [0-9]+ percent\.$' "the memory bar with its value on Tab"
