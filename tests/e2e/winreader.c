@@ -300,8 +300,10 @@ static int Value(int seconds) {
   Pump((DWORD)seconds * 1000, heardUp + 1, up);
   if (HeardCount == heardUp) FAIL("freed: no value change of \"Memory in use\" within %d s", seconds);
   const int down = atoi(Heard[HeardCount - 1]);
+  /* Freed, the memory in use must lie clearly under the raised level's lower edge, or other
+   * programs hold it there and the fall cannot be heard. */
   if (down >= up && GlobalMemoryStatusEx(&status) &&
-      (int)((double)(status.ullTotalPhys - status.ullAvailPhys) / total * 20 + 0.5) * 5 >= up) {
+      (double)(status.ullTotalPhys - status.ullAvailPhys) > (2.0 * (up / 5) - 1) / 40 * total - total / 100) {
     Say(stdout, "SKIP: freed, but other programs hold the memory at %d%% or more\n", up);
     return 77;
   }
