@@ -187,16 +187,14 @@ hear 'progress bar [0-9]+ percent' "the CPU bar in flat review"
 # have passed since it last spoke of the bar.
 read -r x y _ <<<"$(window_geometry "$window")"
 mark
-# The levels the helper saw the memory bar take, in percent: Orca does not name the bar it
-# tells of (with two changing, it numbers them), and the CPU bar moves too.
-memory_levels() { sed -nE 's/.* ([0-9]+) -> ([0-9]+) segments.*/\1\n\2/p; s/^freed: ([0-9]+) segments.*/\1/p' follow.log |
-                  awk '{ print $1 * 5 }' | sort -u; }
+# Orca does not name the bar it tells of (with two changing, it numbers them), and the CPU bar
+# moves too: the bar is the one its log was generating speech for just before.
+swing_from=$(stat -c %s "$transcript")
 told() {
-  local level
-  for level in $(memory_levels); do
-    speech | tail -n "+$(( mark + 1 ))" | grep -qxE "(Progress bar [0-9]+\. )?$level percent\." && return 0
-  done
-  return 1
+  tail -c "+$(( swing_from + 1 ))" "$transcript" | awk '
+    /generation for \[progress bar \| / { bar = $0; sub(/.*\[progress bar \| /, "", bar); sub(/\].*/, "", bar) }
+    /SPEECH OUTPUT: .(Progress bar [0-9]+\. )?[0-9]+ percent\./ { if (bar == "Memory in use") found = 1 }
+    END { exit !found }'
 }
 : >follow.log
 swing_end=$(( SECONDS + 120 ))
