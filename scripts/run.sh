@@ -8,8 +8,10 @@ shot=${2:-build/screenshot.png}
 
 # Ctrl-C is meant for the gauge, not for make, which started this script and would report the
 # interrupt as a failure: the rest runs as a job of its own in the terminal's foreground, and
-# only that job sees the interrupt.
-if [[ -z ${PULSEGRID_RUN_JOB:-} && -t 0 ]]; then
+# only that job sees the interrupt. Bash hands the terminal to a job through standard error:
+# with that sent elsewhere (`make run 2>&1 | tee log`) the job would stay in the background,
+# deaf to Ctrl-C, and outlive make, so then everything takes the interrupt together.
+if [[ -z ${PULSEGRID_RUN_JOB:-} && -t 0 && -t 2 ]]; then
   set -m
   status=0
   PULSEGRID_RUN_JOB=1 "$0" "$@" || status=$?

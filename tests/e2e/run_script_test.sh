@@ -18,9 +18,11 @@ source "$here/x11_lib.sh"
 export HOME=$work XDG_CONFIG_HOME=$work/config
 unset DISPLAY
 
-foreign= runner=
+foreign= runner= terminal=
 cleanup() {
   [[ -z "$runner" ]] || kill -- -"$runner" 2>/dev/null || true
+  # What a failed terminal run left: its processes all name its own screenshot.
+  [[ -z "$terminal" ]] || kill $(pgrep -f -- "$work/shot3.png") 2>/dev/null || true
   [[ -z "$foreign" ]] || kill "$foreign" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -66,6 +68,28 @@ runner=
 server_gone() { ! DISPLAY=:$r xdpyinfo >/dev/null 2>&1 && [[ ! -e /tmp/.X$r-lock ]]; }
 poll 60 server_gone || fail "run.sh's Xvfb on :$r outlived it"
 DISPLAY=:$f xdpyinfo >/dev/null 2>&1 || fail "the other server is gone"
+
+# At a terminal with standard error sent elsewhere (`make run 2>&1 | tee log`): Ctrl-C, typed
+# on the terminal, still ends the gauge and its server, and leaves nothing running. `script`
+# gives the run a terminal of its own; a Ctrl-C written to it reaches its foreground job.
+mkfifo keys.fifo
+script -qfec "exec '$run' '$program' '$work/shot3.png' 2>'$work/tty.err'" /dev/null <keys.fifo >tty.out 2>&1 &
+terminal=$!
+exec 4>keys.fifo
+announced_tty() { grep -q 'Xvfb on :[0-9]' tty.out; }
+poll 60 announced_tty || fail "run.sh at a terminal named no display: $(cat tty.out tty.err)"
+t=$(sed -n 's/.*Xvfb on :\([0-9]*\).*/\1/p' tty.out | tr -d '\r')
+DISPLAY=:$t poll 60 gauge_on || fail "no gauge window on run.sh's display :$t at a terminal"
+printf '\003' >&4
+left_nothing() {
+  ! DISPLAY=:$t xdpyinfo >/dev/null 2>&1 && [[ ! -e /tmp/.X$t-lock ]] &&
+    ! pgrep -f -- "$work/shot3.png" >/dev/null
+}
+poll 60 left_nothing ||
+  fail "Ctrl-C at a terminal left the gauge or its server running: $(pgrep -af -- "$work/shot3.png")"
+exec 4>&-
+wait "$terminal" || true
+terminal=
 
 # A server that cannot start: a clear stop, and no gauge anywhere.
 mkdir -p bin
