@@ -30,3 +30,16 @@ CONF
   session_address=$(head -n 1 "$dir/session.address")
   [[ -n "$session_address" ]] || { echo "the session bus did not start: $(cat "$dir/session.log")" >&2; return 1; }
 }
+
+# Whether the accessibility bus at $a11y has a connection of the process pid.
+on_a11y_bus() {  # pid
+  local name pid
+  for name in $(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
+                  org.freedesktop.DBus.ListNames); do
+    [[ $name == :* ]] || continue
+    pid=$(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '{ print $2 }')
+    [[ "$pid" == "$1" ]] && return 0
+  done
+  return 1
+}

@@ -61,18 +61,6 @@ set_status() {  # true|false
 a11y_address() {
   dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress | tr -d ' '
 }
-# Whether the accessibility bus has a connection of the process pid.
-on_a11y_bus() {  # pid
-  local name pid
-  for name in $(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
-                  org.freedesktop.DBus.ListNames); do
-    [[ $name == :* ]] || continue
-    pid=$(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
-            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '{ print $2 }')
-    [[ "$pid" == "$1" ]] && return 0
-  done
-  return 1
-}
 not_on_a11y_bus() { ! on_a11y_bus "$1"; }
 
 set_status false

@@ -114,18 +114,6 @@ enabled() { dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus 
               string:org.a11y.Status string:IsEnabled 2>/dev/null | grep -q 'boolean true'; }
 poll 60 enabled || fail "Orca did not turn assistive technology on: $(tail -c 500 orca.out)"
 
-# Whether a process has a connection on the accessibility bus.
-on_a11y_bus() {  # pid
-  local name pid
-  for name in $(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
-                  org.freedesktop.DBus.ListNames); do
-    [[ $name == :* ]] || continue
-    pid=$(dbus-send --bus="$a11y" --print-reply=literal --dest=org.freedesktop.DBus / \
-            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null | awk '{ print $2 }')
-    [[ "$pid" == "$1" ]] && return 0
-  done
-  return 1
-}
 window_named() { xdotool search --name "^$1\$" 2>/dev/null | head -n 1; }
 active_is() { [[ "$(xdotool getactivewindow 2>/dev/null)" == "$1" ]]; }
 activate() {  # window
