@@ -43,14 +43,7 @@ fonts_mapped || fail "the box shows, but no font library is mapped: this test wo
 
 # The press closes the box: a release sent after it would find no window.
 xdotool keydown --window "$box" Return
-gone() { ! kill -0 "$gauge" 2>/dev/null; }
-poll 30 gone || fail "still running after the box closed"
-set +e
-wait "$gauge"
-code=$?
-set -e
-gauge=
-(( code == 0 )) || fail "exit code $code"
+expect_ended "$gauge"
 check_gauge_log
 [[ ! -s $gauge_log ]] || fail "on standard error: $(head -c 500 "$gauge_log")"
 

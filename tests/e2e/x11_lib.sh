@@ -101,9 +101,9 @@ saved_place_is() {  # registry file, left, top
   grep -qi '"l"=dword:0*'"$(printf '%x' "$2")" "$1" && grep -qi '"t"=dword:0*'"$(printf '%x' "$3")" "$1"
 }
 
-# After a close: the program ends within ten seconds with code 0, having saved left, top.
-# Clears $gauge so that the test's clean-up leaves it alone.
-expect_closed_and_saved() {  # pid, registry file, left, top
+# After a close: the program ends within the deadline with code 0. Clears $gauge so that the
+# test's clean-up leaves it alone.
+expect_ended() {  # pid
   local pid=$1 code
   gone() { ! kill -0 "$pid" 2>/dev/null; }
   poll 30 gone || fail "still running after the close"
@@ -113,6 +113,11 @@ expect_closed_and_saved() {  # pid, registry file, left, top
   set -e
   gauge=
   [[ $code -eq 0 ]] || fail "exit code $code"
+}
+
+# The same, having saved left, top.
+expect_closed_and_saved() {  # pid, registry file, left, top
+  expect_ended "$1"
   saved_place_is "$2" "$3" "$4" || fail "place $3,$4 not saved"
   check_gauge_log
 }
