@@ -10,7 +10,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 
 # GoogleTest is here because every build configures the tests and the simulator too.
-BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libxext-dev libxrandr-dev libxinerama-dev \
+BUILD_PACKAGES := cmake make g++ pkg-config libx11-dev libx11-xcb-dev \
                   libxft-dev libfontconfig-dev libdbus-1-dev libpng-dev fonts-ipafont-gothic libgtest-dev libgmock-dev
 RUN_PACKAGES := $(BUILD_PACKAGES) xvfb x11-utils imagemagick
 TEST_PACKAGES := $(RUN_PACKAGES) xdotool desktop-file-utils dex dpkg-dev openbox i3-wm fvwm x11-xserver-utils weston \

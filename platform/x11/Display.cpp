@@ -3,7 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
+#include <X11/Xlib-xcb.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -72,6 +72,8 @@ TDisplay::TDisplay() {
   XSetIOErrorExitHandler(FDisplay, ConnectionLost, this);
   FScreen = DefaultScreen(FDisplay);
   FRoot = RootWindow(FDisplay, FScreen);
+  // Asked now, answered with the atoms.
+  FExtensions = std::make_unique<TExtensions>(XGetXCBConnection(FDisplay), static_cast<xcb_window_t>(FRoot));
 
   // Each atom's name and the field it goes to.
   static constexpr std::pair<const char*, Atom TAtoms::*> Names[] = {
@@ -102,18 +104,13 @@ TDisplay::TDisplay() {
   XInternAtoms(FDisplay, names.data(), static_cast<int>(Count), False, atoms.data());
   for (size_t i = 0; i < Count; ++i) FAtoms.*Names[i].second = atoms[i];
 
-  int eventBase = 0, errorBase = 0;
-  FHasShape = XShapeQueryExtension(FDisplay, &eventBase, &errorBase);
-  if (FHasShape) {
-    int major = 0, minor = 0;
-    XShapeQueryVersion(FDisplay, &major, &minor);
-    FHasInputShape = major > 1 || (major == 1 && minor >= 1);
-  }
+  FExtensions->AskVersions();
 }
 
 // Closing asks the server to take everything down and waits for it: a silent one would keep
 // the process. What Xlib holds goes with the process.
 TDisplay::~TDisplay() {
+  FExtensions.reset();
   if (!FSilent) XCloseDisplay(FDisplay);
 }
 

@@ -3,8 +3,11 @@
 #include <X11/Xlib.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "x11/Extensions.h"
 
 namespace plat::x11 {
 
@@ -30,8 +33,9 @@ class TDisplay {
   int Depth() const { return ::XDefaultDepth(FDisplay, FScreen); }
   Colormap ColormapOf() const { return ::XDefaultColormap(FDisplay, FScreen); }
   const TAtoms& Atoms() const { return FAtoms; }
-  bool HasShape() const { return FHasShape; }
-  bool HasInputShape() const { return FHasInputShape; }
+  bool HasShape() const { return FExtensions->HasShape(); }
+  bool HasInputShape() { return FExtensions->HasInputShape(); }
+  TExtensions& Extensions() { return *FExtensions; }
   // Whether the running window manager lists the atom in _NET_SUPPORTED. Asked each
   // time: a window manager may start or be replaced while we run.
   bool WmSupports(Atom atom) const;
@@ -62,8 +66,7 @@ class TDisplay {
   int FScreen = 0;
   ::Window FRoot = 0;
   TAtoms FAtoms{};
-  bool FHasShape = false;
-  bool FHasInputShape = false;
+  std::unique_ptr<TExtensions> FExtensions;
   bool FLost = false;
   bool FSilent = false;
   std::optional<int> FEndStatus;

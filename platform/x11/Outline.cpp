@@ -1,5 +1,4 @@
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 
 #include <vector>
 
@@ -13,25 +12,18 @@ void TX11Window::SetOutline(const std::vector<TPoint>& polygon) {
   FOutline.clear();
   if (polygon.size() >= 3)
     for (const TRect& r : RasterisePolygon(polygon))
-      FOutline.push_back({static_cast<short>(r.Left), static_cast<short>(r.Top),
-                          static_cast<unsigned short>(r.Width()), static_cast<unsigned short>(r.Height())});
+      FOutline.push_back({static_cast<int16_t>(r.Left), static_cast<int16_t>(r.Top), static_cast<uint16_t>(r.Width()),
+                          static_cast<uint16_t>(r.Height())});
   ApplyOutline();
 }
 
 void TX11Window::ApplyOutline() {
-  const ::Window window = FHandle.Get();
-  if (FOutline.empty()) {
-    // No outline: back to the plain rectangle.
-    XShapeCombineMask(FDisplay, window, ShapeBounding, 0, 0, None, ShapeSet);
-    if (FPlatform->Display().HasInputShape()) XShapeCombineMask(FDisplay, window, ShapeInput, 0, 0, None, ShapeSet);
-    return;
-  }
-  XShapeCombineRectangles(FDisplay, window, ShapeBounding, 0, 0, FOutline.data(), static_cast<int>(FOutline.size()),
-                          ShapeSet, Unsorted);
+  TDisplay& display = FPlatform->Display();
+  const auto window = static_cast<xcb_window_t>(FHandle.Get());
+  // Without an outline, the plain rectangle.
+  display.Extensions().SetShape(window, ShapeBounding, FOutline);
   // Clicks in the cut-out part go to whatever is below, as they do on screen.
-  if (FPlatform->Display().HasInputShape())
-    XShapeCombineRectangles(FDisplay, window, ShapeInput, 0, 0, FOutline.data(), static_cast<int>(FOutline.size()),
-                            ShapeSet, Unsorted);
+  if (display.HasInputShape()) display.Extensions().SetShape(window, ShapeInput, FOutline);
 }
 
 }  // namespace plat::x11

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <xcb/xcb.h>
 
 #include <memory>
 #include <optional>
@@ -131,7 +132,7 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   bool FStayOnTop = false;
   TRect FDirty;
   // The outline as the shape's rectangles, for setting it again.
-  std::vector<XRectangle> FOutline;
+  std::vector<xcb_rectangle_t> FOutline;
   // Until the first Expose nothing shows: the first picture waits for it.
   bool FExposed = false;
   // Describes the caller's pixel buffer in place when the visual matches it.

@@ -11,7 +11,7 @@ namespace plat::x11 {
 
 // Xft and fontconfig are loaded while an error box needs text, and closed with the last: the
 // gauge itself draws no text through them, and they would keep freetype, fontconfig, a
-// Japanese font and their caches in memory for the rest of the run.
+// Japanese font and their caches in memory for the rest of the run. Xrender stays.
 struct TXftLibrary {
   TXftLibrary();
   // Takes back what Xft and fontconfig keep for the display before they are unmapped.

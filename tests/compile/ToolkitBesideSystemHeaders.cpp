@@ -6,7 +6,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/shape.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
 #endif
 
 #include "BmpFile.h"

@@ -18,25 +18,25 @@ start_xvfb
 randr=$(xdpyinfo -queryExtensions | sed -n 's/^ *RANDR *(opcode: \([0-9]*\).*/\1/p')
 [[ -n $randr ]] || fail "the server has no RANDR"
 
-# Every write to the server, its first bytes and sizes, until the first picture is up.
+# Every write to the server, byte by byte, until the first picture is up.
 # (The leak check cannot run under a tracer.)
-ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -e trace=writev -s 4 -o writes.txt "$program" 2>>"$gauge_log" &
+ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" strace -f -e trace=writev -xx -s 1000000 -o writes.txt "$program" 2>>"$gauge_log" &
 tracer=$!
 window=$(find_window)
 gauge=$(xdotool getwindowpid "$window")
 shown() { xwininfo -id "$window" | grep -q IsViewable; }
 poll 30 shown || fail "the window never showed"
-picture_up() { grep -q "iov_len=$(( 274 * 112 * 4 ))}" writes.txt; }
+picture_up() { grep -q "iov_len=$(( 274 * 112 * 4 ))" writes.txt; }
 poll 30 picture_up || fail "no picture of the whole window went up"
 # The window's close mark's message: the gauge saves and ends, and the trace with it.
 "$wm_delete" "$window"
 wait "$tracer" || true
 gauge=
 
-pictures=$(grep -c "iov_len=$(( 274 * 112 * 4 ))}" writes.txt || true)
+# Requests share writes (XCB's go out together): the stream is taken apart request by request.
+counts=$("$(dirname "$(realpath "$0")")/x11_requests.py" writes.txt "$randr" 274 112) || fail "the trace could not be read"
+read -r monitors pictures <<<"$counts"
 (( pictures == 1 )) || fail "the whole window's picture went up $pictures times, not once"
-# RRGetMonitors (minor 42, '*') is a request of its own, waiting for its reply.
-monitors=$(grep -cE "iov_base=\"\\\\$(printf '%o' "$randr")\*\\\\3\\\\0\"" writes.txt || true)
 (( monitors == 1 )) || fail "the monitors were asked $monitors times, not once"
 check_gauge_log
 echo "PASS: the first picture sent once, the monitors asked once"

@@ -106,7 +106,7 @@ for key in Maintainer Description Section; do
   [[ -n $(field $key) ]] || fail "no $key field"
 done
 depends=$(field Depends)
-for lib in libc6 libx11-6 libxext6 libxinerama1 libxrandr2 libxft2 libdbus-1-3; do
+for lib in libc6 libx11-6 libx11-xcb1 libxcb1 libxft2 libdbus-1-3; do
   [[ ",$depends," =~ [,\ ]$lib[\ ,] ]] || fail "Depends lacks $lib: $depends"
 done
 
