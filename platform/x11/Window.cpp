@@ -67,7 +67,7 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
   TDisplay& display = platform.Display();
   const TAtoms& atoms = display.Atoms();
   XSetWindowAttributes attributes{};
-  // No background: the first Paint fills the window, and nothing flashes before it.
+  // No background: the first picture is set as one before the map, and nothing flashes.
   attributes.background_pixmap = None;
   attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                           EnterWindowMask | LeaveWindowMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
@@ -150,6 +150,7 @@ void TX11Window::Detach() {
   FHint.reset();
   FAlphaGc.reset();
   FGc.reset();
+  FFirstPicture.Reset();
   FHandle.Reset();
   FColormap.Reset();
   FPlatform = nullptr;
@@ -217,6 +218,7 @@ void TX11Window::SetVisible(bool visible) {
   if (visible) {
     // The window manager drops _NET_WM_STATE when a window is withdrawn.
     WriteStateProperty();
+    ShowFirstPicture();
     XMapRaised(FDisplay, FHandle.Get());
     FMapped = false;
     FPlacing = true;
@@ -257,15 +259,55 @@ void TX11Window::Validate(const TRect& rect) {
 }
 
 void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
-  // Until the first Expose the picture would be dropped, and sent again for the Expose.
-  if (!FPlatform || !FExposed) return;
+  if (!FPlatform) return;
   const TRect area = IntersectRect(rect, {0, 0, buffer.Width, buffer.Height});
   if (area.Empty()) return;
+  if (FExposed) {
+    PresentTo(FHandle.Get(), buffer, area);
+    return;
+  }
+  // Once the map is asked for the server may paint the background at any moment: what changes
+  // after that is drawn at the first Expose.
+  if (FVisible) {
+    FPresentedSinceMap = true;
+    return;
+  }
+  if (!FFirstPicture) {
+    FFirstPicture = TPixmapHandle(FDisplay, XCreatePixmap(FDisplay, FHandle.Get(), static_cast<unsigned>(FWidth),
+                                                          static_cast<unsigned>(FHeight), static_cast<unsigned>(FDepth)));
+    FFirstPictureArea = {};
+  }
+  PresentTo(FFirstPicture.Get(), buffer, area);
+  FFirstPictureArea = UnionRect(FFirstPictureArea, area);
+}
+
+void TX11Window::ShowFirstPicture() {
+  if (FExposed || !FFirstPicture) return;
+  // Only a whole picture: the rest of a new pixmap holds whatever the server had there. A
+  // window resized since gets the usual first paint.
+  const TRect whole{0, 0, FWidth, FHeight};
+  if (IntersectRect(FFirstPictureArea, whole) != whole) {
+    DropFirstPicture();
+    return;
+  }
+  XSetWindowBackgroundPixmap(FDisplay, FHandle.Get(), FFirstPicture.Get());
+  FFirstPictureShown = true;
+  FPresentedSinceMap = false;
+}
+
+void TX11Window::DropFirstPicture() {
+  // Later exposures are painted by us; a background would flash the first picture first.
+  if (FFirstPictureShown && FHandle.Get()) XSetWindowBackgroundPixmap(FDisplay, FHandle.Get(), None);
+  FFirstPictureShown = false;
+  FFirstPicture.Reset();
+}
+
+void TX11Window::PresentTo(Drawable target, const TPixelBuffer& buffer, const TRect& area) {
   if (FAlphaGc)
-    XFillRectangle(FDisplay, FHandle.Get(), FAlphaGc->Get(), area.Left, area.Top, static_cast<unsigned>(area.Width()),
+    XFillRectangle(FDisplay, target, FAlphaGc->Get(), area.Left, area.Top, static_cast<unsigned>(area.Width()),
                    static_cast<unsigned>(area.Height()));
   if (!FDirectImage) {
-    PresentConverted(buffer, area);
+    PresentConverted(target, buffer, area);
     return;
   }
   // The buffer already is a 32-bit ZPixmap for this visual: describe it, do not copy it.
@@ -285,11 +327,11 @@ void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
   FImage.green_mask = 0xFF00;
   FImage.blue_mask = 0xFF;
   XInitImage(&FImage);
-  XPutImage(FDisplay, FHandle.Get(), FGc->Get(), &FImage, area.Left, area.Top, area.Left, area.Top,
+  XPutImage(FDisplay, target, FGc->Get(), &FImage, area.Left, area.Top, area.Left, area.Top,
             static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
 }
 
-void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area) {
+void TX11Window::PresentConverted(Drawable target, const TPixelBuffer& buffer, const TRect& area) {
   // Unusual visuals (16-bit, other channel orders, colour maps): convert pixel by pixel.
   Visual* visual = FVisual;
   // Pixels that index the default colour map are drawn in the nearest colours taken from it.
@@ -318,7 +360,7 @@ void TX11Window::PresentConverted(const TPixelBuffer& buffer, const TRect& area)
                                   : scale((p >> 16) & 0xFF, visual->red_mask) | scale((p >> 8) & 0xFF, visual->green_mask) |
                                         scale(p & 0xFF, visual->blue_mask));
     }
-  XPutImage(FDisplay, FHandle.Get(), FGc->Get(), image, 0, 0, area.Left, area.Top,
+  XPutImage(FDisplay, target, FGc->Get(), image, 0, 0, area.Left, area.Top,
             static_cast<unsigned>(width), static_cast<unsigned>(height));
   XDestroyImage(image);
 }
@@ -435,8 +477,14 @@ void TX11Window::HandleEvent(XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
-      FExposed = true;
-      Invalidate({e.x, e.y, e.x + e.width, e.y + e.height});
+      if (!FExposed) {
+        FExposed = true;
+        FFirstExposes = FFirstPictureShown && !FPresentedSinceMap;
+        DropFirstPicture();
+      }
+      // The server painted the first map's exposures with the first picture already.
+      if (!FFirstExposes) Invalidate({e.x, e.y, e.x + e.width, e.y + e.height});
+      if (e.count == 0) FFirstExposes = false;
       break;
     }
     case ConfigureNotify:

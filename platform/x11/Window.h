@@ -81,7 +81,10 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   bool Managed();
   bool HandleDragEvent(XEvent& event);
   void EndDrag();
-  void PresentConverted(const TPixelBuffer& buffer, const TRect& rect);
+  void PresentTo(Drawable target, const TPixelBuffer& buffer, const TRect& area);
+  void PresentConverted(Drawable target, const TPixelBuffer& buffer, const TRect& area);
+  void ShowFirstPicture();
+  void DropFirstPicture();
   // IAtspiWindow
   TRect AccessibleScreenBounds() const override {
     const TPoint at = FHeldPlace.value_or(TPoint{FLeft, FTop});
@@ -133,8 +136,17 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   TRect FDirty;
   // The outline as the shape's rectangles, for setting it again.
   std::vector<xcb_rectangle_t> FOutline;
-  // Until the first Expose nothing shows: the first picture waits for it.
+  // Until the first Expose nothing drawn on the window shows. The first picture goes up before
+  // the map instead, into a pixmap the window takes as its background: the server shows it
+  // the moment the window maps, with no wait for the Expose and its answer.
   bool FExposed = false;
+  TPixmapHandle FFirstPicture;
+  TRect FFirstPictureArea;  // what of the pixmap is painted
+  bool FFirstPictureShown = false;
+  // Something was presented after the map was asked for: the background may not have it.
+  bool FPresentedSinceMap = false;
+  // The Exposes of the first map: the server painted them with the first picture.
+  bool FFirstExposes = false;
   // Describes the caller's pixel buffer in place when the visual matches it.
   XImage FImage{};
   bool FDirectImage = false;

@@ -6,66 +6,41 @@
 
 namespace plat::x11 {
 
-// Owns one X window; destroys it once.
-class TWindowHandle {
+// Owns one server resource (a window, colour map or pixmap); frees it once.
+template <int (*Free)(::Display*, XID)>
+class TXidHandle {
  public:
-  TWindowHandle() = default;
-  TWindowHandle(::Display* display, ::Window window) : FDisplay(display), FWindow(window) {}
-  ~TWindowHandle() { Reset(); }
-  TWindowHandle(TWindowHandle&& other) noexcept
-      : FDisplay(other.FDisplay), FWindow(std::exchange(other.FWindow, 0)) {}
-  TWindowHandle& operator=(TWindowHandle&& other) noexcept {
+  TXidHandle() = default;
+  TXidHandle(::Display* display, XID id) : FDisplay(display), FId(id) {}
+  ~TXidHandle() { Reset(); }
+  TXidHandle(TXidHandle&& other) noexcept : FDisplay(other.FDisplay), FId(std::exchange(other.FId, 0)) {}
+  TXidHandle& operator=(TXidHandle&& other) noexcept {
     if (this != &other) {
       Reset();
       FDisplay = other.FDisplay;
-      FWindow = std::exchange(other.FWindow, 0);
+      FId = std::exchange(other.FId, 0);
     }
     return *this;
   }
-  TWindowHandle(const TWindowHandle&) = delete;
-  TWindowHandle& operator=(const TWindowHandle&) = delete;
+  TXidHandle(const TXidHandle&) = delete;
+  TXidHandle& operator=(const TXidHandle&) = delete;
 
-  ::Window Get() const { return FWindow; }
-  // The window was destroyed by someone else: forget it without a request.
-  void Forget() { FWindow = 0; }
+  XID Get() const { return FId; }
+  explicit operator bool() const { return FId != 0; }
+  // Someone else freed it (a window destroyed by another client): forget it without a request.
+  void Forget() { FId = 0; }
   void Reset() {
-    if (FWindow) XDestroyWindow(FDisplay, FWindow);
-    FWindow = 0;
+    if (FId) Free(FDisplay, FId);
+    FId = 0;
   }
 
  private:
   ::Display* FDisplay = nullptr;
-  ::Window FWindow = 0;
+  XID FId = 0;
 };
 
-// Owns one colormap; frees it once.
-class TColormapHandle {
- public:
-  TColormapHandle() = default;
-  TColormapHandle(::Display* display, Colormap colormap) : FDisplay(display), FColormap(colormap) {}
-  ~TColormapHandle() { Reset(); }
-  TColormapHandle(TColormapHandle&& other) noexcept
-      : FDisplay(other.FDisplay), FColormap(std::exchange(other.FColormap, 0)) {}
-  TColormapHandle& operator=(TColormapHandle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      FDisplay = other.FDisplay;
-      FColormap = std::exchange(other.FColormap, 0);
-    }
-    return *this;
-  }
-  TColormapHandle(const TColormapHandle&) = delete;
-  TColormapHandle& operator=(const TColormapHandle&) = delete;
-
-  Colormap Get() const { return FColormap; }
-  void Reset() {
-    if (FColormap) XFreeColormap(FDisplay, FColormap);
-    FColormap = 0;
-  }
-
- private:
-  ::Display* FDisplay = nullptr;
-  Colormap FColormap = 0;
-};
+using TWindowHandle = TXidHandle<XDestroyWindow>;
+using TColormapHandle = TXidHandle<XFreeColormap>;
+using TPixmapHandle = TXidHandle<XFreePixmap>;
 
 }  // namespace plat::x11

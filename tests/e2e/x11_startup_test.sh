@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up asks the server each thing once: the monitors once (the form asks for them four
-# times while it is made), and the first picture goes up once, after the window is shown, not
-# also before it, when the server would drop it.
+# times while it is made), and the first picture goes up once: before the window is shown, as
+# its background, and not again for the window's first Expose.
 #   x11_startup_test.sh <program> <work dir> <wm_delete>
 set -euo pipefail
 program=$(realpath "$1")
