@@ -142,6 +142,12 @@ TProcessorReader::TProcessorReader(std::string root, uint64_t (*clock)())
     : FClock(clock ? clock : MonotonicUs), FRoot(std::move(root)) {
   const long ticks = sysconf(_SC_CLK_TCK);
   FUsPerTick = ticks > 0 ? 1'000'000 / static_cast<uint64_t>(ticks) : 10'000;
+}
+
+void TProcessorReader::Open() {
+  // Asked for with the first reading, which comes well after the window is up: what is
+  // looked up here (the mounts, the cgroup) is not worth the start's time.
+  FOpened = true;
   FStat.emplace((FRoot + "/proc/stat").c_str());
   const std::string mount = CgroupRootMount(WholeFile(FRoot + "/proc/self/mountinfo"));
   if (mount.empty()) return;
@@ -169,6 +175,7 @@ bool TProcessorReader::ReadStat(TProcessorTimes& times) const {
 }
 
 TProcessorTimes TProcessorReader::Read() {
+  if (!FOpened) Open();
   TSample now{FLast ? FLast->Stat : TProcessorTimes{}, FLast ? FLast->UsageUs : 0, FClock()};
   if (Source() == bsCgroup) {
     if (++FCgroup->ReadsToRecount >= RecountEvery) {

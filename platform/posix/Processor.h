@@ -50,6 +50,7 @@ class TProcessorReader {
     uint64_t UsageUs = 0;
     uint64_t NowUs = 0;
   };
+  void Open();
   std::optional<uint64_t> ReadUsage();
   bool ReadStat(TProcessorTimes& times) const;
   void Check(const TSample& now);
@@ -60,6 +61,7 @@ class TProcessorReader {
   std::optional<TProcFile> FStat;
   std::optional<TCgroup> FCgroup;
   bool FChecking = false;
+  bool FOpened = false;
   uint64_t FUsPerTick;
   std::optional<TSample> FFirst, FLast;
   TProcessorTimes FTotal;  // microseconds since the first read
