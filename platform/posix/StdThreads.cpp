@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace plat {
@@ -13,23 +14,23 @@ class TStdThread : public IThread {
  public:
   TStdThread(std::function<void()> body, std::unique_ptr<IPriorityHook> priority) : FPriority(std::move(priority)) {
     FThread = std::thread([this, body = std::move(body)] {
-      FPriority->Attach();
       {
         std::lock_guard lock(FMutex);
+        FPriority->Attach();
         FAttached = true;
+        // Asked for before the thread could take it: it takes it itself, before its work.
+        if (FWanted) FPriority->Apply(*FWanted);
       }
-      FStarted.notify_all();
       body();
     });
   }
   ~TStdThread() override { Join(); }
 
+  // The caller does not wait for a thread that has not started yet.
   void SetPriority(TThreadPriority priority) override {
-    {
-      std::unique_lock lock(FMutex);
-      FStarted.wait(lock, [this] { return FAttached; });
-    }
-    FPriority->Apply(priority);
+    std::lock_guard lock(FMutex);
+    if (FAttached) FPriority->Apply(priority);
+    else FWanted = priority;
   }
 
   void Join() override {
@@ -39,8 +40,8 @@ class TStdThread : public IThread {
  private:
   std::unique_ptr<IPriorityHook> FPriority;
   std::mutex FMutex;
-  std::condition_variable FStarted;
   bool FAttached = false;
+  std::optional<TThreadPriority> FWanted;
   std::thread FThread;  // last: starts after the fields it uses exist
 };
 
