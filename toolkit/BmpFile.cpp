@@ -63,20 +63,18 @@ bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out) {
 
   plat::TPixelBuffer picture;
   picture.Resize(static_cast<int>(width), static_cast<int>(height));
-  const size_t bytesPerPixel = bits / 8;
+  // Row by row, one depth at a time: the pictures are decoded before the window first shows.
   for (int64_t row = 0; row < height; ++row) {
-    const int64_t y = topDown ? row : height - 1 - row;
-    const size_t rowStart = pixelOffset + row * stride;
-    for (int64_t x = 0; x < width; ++x) {
-      const size_t at = rowStart + x * bytesPerPixel;
-      uint32_t pixel = 0;
-      if (bits == 8) {
-        if (data[at] >= palette.size()) return false;
-        pixel = palette[data[at]];
-      } else {
-        pixel = data[at] | data[at + 1] << 8 | data[at + 2] << 16;
+    uint32_t* pixels = picture.Row(static_cast<int>(topDown ? row : height - 1 - row));
+    const uint8_t* in = data.data() + pixelOffset + row * stride;
+    if (bits == 8) {
+      for (int64_t x = 0; x < width; ++x) {
+        if (in[x] >= palette.size()) return false;
+        pixels[x] = palette[in[x]];
       }
-      picture.At(static_cast<int>(x), static_cast<int>(y)) = pixel;
+    } else {
+      const size_t bytesPerPixel = bits / 8;
+      for (int64_t x = 0; x < width; ++x, in += bytesPerPixel) pixels[x] = in[0] | in[1] << 8 | in[2] << 16;
     }
   }
   out = std::move(picture);
