@@ -35,7 +35,7 @@ TImage* StoredImage(TForm1* form, const char* name, int left, int top, int width
   image->SetVisible(visible);
   image->SetParent(form);
   image->SetAutoSize(autoSize);
-  image->LoadPicture(picture);
+  image->LoadStoredPicture(picture);
   return image;
 }
 

@@ -1,5 +1,6 @@
 #include "BmpFile.h"
 
+#include <array>
 #include <cstdlib>
 #include <utility>
 
@@ -25,7 +26,21 @@ int32_t ReadI32(std::span<const uint8_t> d, size_t at) { return static_cast<int3
 
 }  // namespace
 
-bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out) {
+namespace {
+
+// What the headers say, checked against the data's size.
+struct TLayout {
+  int Width = 0, Height = 0;
+  uint32_t Bits = 0;
+  bool TopDown = false;
+  const uint8_t* Rows = nullptr;  // the first row stored
+  size_t Stride = 0;
+  std::array<uint32_t, 256> Palette{};
+  uint32_t Colours = 0;
+  const uint8_t* Row(int y) const { return Rows + static_cast<size_t>(TopDown ? y : Height - 1 - y) * Stride; }
+};
+
+bool ReadLayout(std::span<const uint8_t> data, TLayout& layout) {
   const uint64_t size = data.size();
   if (size < FileHeaderSize + InfoHeaderSize) return false;
   if (data[0] != 'B' || data[1] != 'M') return false;
@@ -47,37 +62,66 @@ bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out) {
   if (planes != 1 || compression != 0) return false;
   if (bits != 8 && bits != 24 && bits != 32) return false;
 
-  std::vector<uint32_t> palette;
   const uint64_t paletteOffset = FileHeaderSize + headerSize;
   if (bits == 8) {
     const uint64_t count = colorsUsed == 0 ? 256 : colorsUsed;
     if (count > 256) return false;
     if (paletteOffset + count * 4 > size || paletteOffset + count * 4 > pixelOffset) return false;
-    palette.reserve(count);
-    for (uint64_t i = 0; i < count; ++i) palette.push_back(ReadU32(data, paletteOffset + i * 4) & 0xFFFFFF);
+    for (uint64_t i = 0; i < count; ++i) layout.Palette[i] = ReadU32(data, paletteOffset + i * 4) & 0xFFFFFF;
+    layout.Colours = static_cast<uint32_t>(count);
   }
   if (pixelOffset < paletteOffset) return false;
 
   const uint64_t stride = (static_cast<uint64_t>(width) * bits / 8 + 3) & ~uint64_t{3};
   if (pixelOffset > size || stride * height > size - pixelOffset) return false;
+  layout.Width = static_cast<int>(width);
+  layout.Height = static_cast<int>(height);
+  layout.Bits = bits;
+  layout.TopDown = topDown;
+  layout.Rows = data.data() + pixelOffset;
+  layout.Stride = stride;
+  return true;
+}
 
+}  // namespace
+
+bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out) {
+  TLayout layout;
+  if (!ReadLayout(data, layout)) return false;
   plat::TPixelBuffer picture;
-  picture.Resize(static_cast<int>(width), static_cast<int>(height));
+  picture.Resize(layout.Width, layout.Height);
   // Row by row, one depth at a time: the pictures are decoded before the window first shows.
-  for (int64_t row = 0; row < height; ++row) {
-    uint32_t* pixels = picture.Row(static_cast<int>(topDown ? row : height - 1 - row));
-    const uint8_t* in = data.data() + pixelOffset + row * stride;
-    if (bits == 8) {
-      for (int64_t x = 0; x < width; ++x) {
-        if (in[x] >= palette.size()) return false;
-        pixels[x] = palette[in[x]];
+  for (int y = 0; y < layout.Height; ++y) {
+    uint32_t* pixels = picture.Row(y);
+    const uint8_t* in = layout.Row(y);
+    if (layout.Bits == 8) {
+      for (int x = 0; x < layout.Width; ++x) {
+        if (in[x] >= layout.Colours) return false;
+        pixels[x] = layout.Palette[in[x]];
       }
     } else {
-      const size_t bytesPerPixel = bits / 8;
-      for (int64_t x = 0; x < width; ++x, in += bytesPerPixel) pixels[x] = in[0] | in[1] << 8 | in[2] << 16;
+      const size_t bytesPerPixel = layout.Bits / 8;
+      for (int x = 0; x < layout.Width; ++x, in += bytesPerPixel) pixels[x] = in[0] | in[1] << 8 | in[2] << 16;
     }
   }
   out = std::move(picture);
+  return true;
+}
+
+bool ViewBmp8(std::span<const uint8_t> data, TBmpView& out) {
+  TLayout layout;
+  if (!ReadLayout(data, layout) || layout.Bits != 8) return false;
+  for (int y = 0; y < layout.Height; ++y) {
+    const uint8_t* in = layout.Row(y);
+    for (int x = 0; x < layout.Width; ++x)
+      if (in[x] >= layout.Colours) return false;
+  }
+  out.Width = layout.Width;
+  out.Height = layout.Height;
+  out.Rows = layout.Rows;
+  out.Stride = layout.Stride;
+  out.TopDown = layout.TopDown;
+  out.Palette = layout.Palette;
   return true;
 }
 

@@ -1,6 +1,8 @@
 // Reading and writing the Windows bitmap file format, as far as the program's pictures need.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -13,6 +15,19 @@ namespace toolkit {
 // top-down. The data may come from anywhere: anything malformed, truncated or out of range gives
 // false and leaves out untouched. The alpha byte of 32-bit pictures is ignored.
 bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out);
+
+// An 8-bit palette bitmap read where it lies: its rows of colour indices, every one of them
+// checked, and its palette.
+struct TBmpView {
+  int Width = 0, Height = 0;
+  const uint8_t* Rows = nullptr;  // the first row stored
+  size_t Stride = 0;
+  bool TopDown = false;
+  std::array<uint32_t, 256> Palette{};
+  const uint8_t* Row(int y) const { return Rows + static_cast<size_t>(TopDown ? y : Height - 1 - y) * Stride; }
+};
+// Checks what DecodeBmp checks; false for other depths too. The view points into data.
+bool ViewBmp8(std::span<const uint8_t> data, TBmpView& out);
 
 // Encodes an 8-bit palette picture as a bottom-up bitmap file. indices are top-down, width *
 // height of them, each below palette.size(); the palette holds 1..256 colours 0x00RRGGBB and

@@ -12,6 +12,12 @@ void TImage::LoadPicture(std::span<const unsigned char> bmp) {
   Invalidate();
 }
 
+void TImage::LoadStoredPicture(std::span<const unsigned char> bmp) {
+  FPicture.LoadFromStoredBmp(bmp);
+  AdjustSize();
+  Invalidate();
+}
+
 void TImage::SetAutoSize(bool value) {
   if (value == FAutoSize) return;
   FAutoSize = value;
@@ -25,7 +31,7 @@ void TImage::AdjustSize() {
 void TImage::Paint(plat::TPixelBuffer& target, const plat::TRect& clip) {
   const plat::TRect r = plat::IntersectRect(clip, {Left(), Top(), Left() + FPicture.Width(), Top() + FPicture.Height()});
   for (int y = r.Top; y < r.Bottom; ++y)
-    std::copy_n(&FPicture.Pixels().At(r.Left - Left(), y - Top()), r.Width(), &target.At(r.Left, y));
+    FPicture.CopyRow(r.Left - Left(), y - Top(), r.Width(), &target.At(r.Left, y));
 }
 
 TShape::TShape(TComponent* owner) : TGraphicControl(owner) {

@@ -18,6 +18,8 @@ class TImage : public TGraphicControl {
   // The picture's bitmap; after changing its pixels, Refresh or Invalidate shows them.
   TBitmap& Picture() { return FPicture; }
   void LoadPicture(std::span<const unsigned char> bmp);
+  // A picture built into the program, which it holds for all its run: read where it lies.
+  void LoadStoredPicture(std::span<const unsigned char> bmp);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool value);
 

@@ -75,6 +75,37 @@ void TBitmap::LoadFromBmp(std::span<const unsigned char> data) {
   plat::TPixelBuffer pixels;
   if (!DecodeBmp(data, pixels)) throw Exception("Bitmap image is not valid");
   FPixels = std::move(pixels);
+  FStored.reset();
+}
+
+void TBitmap::LoadFromStoredBmp(std::span<const unsigned char> data) {
+  // Kept as it lies, a picture costs no memory of its own: the pixels would be made before the
+  // window first shows, in fresh pages, each of which costs more to come by than to fill.
+  TBmpView view;
+  if (!ViewBmp8(data, view)) {
+    LoadFromBmp(data);
+    return;
+  }
+  FPixels = {};
+  FStored = view;
+}
+
+void TBitmap::Decode() const {
+  if (!FStored) return;
+  plat::TPixelBuffer pixels;
+  pixels.Resize(FStored->Width, FStored->Height);
+  for (int y = 0; y < FStored->Height; ++y) CopyRow(0, y, FStored->Width, pixels.Row(y));
+  FPixels = std::move(pixels);
+  FStored.reset();
+}
+
+void TBitmap::CopyRow(int x, int y, int count, uint32_t* to) const {
+  if (!FStored) {
+    std::copy_n(FPixels.Row(y) + x, count, to);
+    return;
+  }
+  const uint8_t* in = FStored->Row(y) + x;
+  for (int i = 0; i < count; ++i) to[i] = FStored->Palette[in[i]];
 }
 
 void BitBlt(TBitmap& dest, int dx, int dy, int w, int h, const TBitmap& src, int sx, int sy, TCopyMode) {

@@ -3,9 +3,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 
+#include "BmpFile.h"
 #include "Platform.h"
 
 // The system's Windows headers define these names as macros: set them aside while the toolkit
@@ -87,16 +89,30 @@ class TFont : public TGraphicsObject {
 
 class TBitmap {
  public:
-  int Width() const { return FPixels.Width; }
-  int Height() const { return FPixels.Height; }
-  bool Empty() const { return FPixels.Pixels.empty(); }
+  int Width() const { return FStored ? FStored->Width : FPixels.Width; }
+  int Height() const { return FStored ? FStored->Height : FPixels.Height; }
+  bool Empty() const { return Width() == 0 || Height() == 0; }
   // Throws Exception when the data is not a bitmap we can read.
   void LoadFromBmp(std::span<const unsigned char> data);
-  const plat::TPixelBuffer& Pixels() const { return FPixels; }
-  plat::TPixelBuffer& Pixels() { return FPixels; }
+  // The same for a picture the program holds for all its run (one built into it): an 8-bit
+  // one is read where it lies, and its pixels are made only if they are asked for.
+  void LoadFromStoredBmp(std::span<const unsigned char> data);
+  const plat::TPixelBuffer& Pixels() const {
+    Decode();
+    return FPixels;
+  }
+  plat::TPixelBuffer& Pixels() {
+    Decode();
+    return FPixels;
+  }
+  // Copies count pixels of row y, from x on, to `to`; the caller keeps within the picture.
+  void CopyRow(int x, int y, int count, uint32_t* to) const;
 
  private:
-  plat::TPixelBuffer FPixels;
+  void Decode() const;
+
+  mutable plat::TPixelBuffer FPixels;
+  mutable std::optional<TBmpView> FStored;  // until its pixels are made
 };
 
 enum TCopyMode { SRCCOPY };

@@ -1,4 +1,6 @@
 #include "BmpFile.h"
+#include "Graphics.h"
+#include "SysUtils.h"
 #include "LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -145,9 +147,46 @@ TEST(BmpFile, MalformedFilesAreRejectedAndLeaveTheOutputAlone) {
     plat::TPixelBuffer out;
     out.Resize(1, 1, 0xABCDEF);
     EXPECT_FALSE(DecodeBmp(file, out)) << c.Name;
+    toolkit::TBmpView view;
+    EXPECT_FALSE(toolkit::ViewBmp8(file, view)) << c.Name;
     EXPECT_EQ(out.Width, 1) << c.Name;
     EXPECT_EQ(out.Pixels, std::vector<uint32_t>{0xABCDEF}) << c.Name;
   }
+}
+
+// A picture built into the program is read where it lies: row by row, whole, or once its
+// pixels are asked for, the same pixels as decoding it gives, stored either way up.
+TEST(BmpFile, AStoredPictureGivesTheDecodedPixels) {
+  for (const bool topDown : {false, true}) {
+    std::vector<uint8_t> file = SampleFile();
+    if (topDown) Put32(file, 22, static_cast<uint32_t>(-3));
+    plat::TPixelBuffer decoded;
+    ASSERT_TRUE(DecodeBmp(file, decoded)) << topDown;
+    toolkit::TBitmap stored;
+    stored.LoadFromStoredBmp(file);
+    ASSERT_EQ(stored.Width(), 5);
+    ASSERT_EQ(stored.Height(), 3);
+    for (int y = 0; y < 3; ++y) {
+      uint32_t row[3] = {};
+      stored.CopyRow(1, y, 3, row);
+      EXPECT_EQ(std::vector<uint32_t>(row, row + 3), std::vector<uint32_t>(decoded.Row(y) + 1, decoded.Row(y) + 4))
+          << "row " << y << (topDown ? ", top-down" : "");
+    }
+    EXPECT_EQ(stored.Pixels().Pixels, decoded.Pixels) << topDown;
+    // Made once, the pixels are the picture from then on.
+    stored.Pixels().At(0, 0) = 0x123456;
+    uint32_t first = 0;
+    stored.CopyRow(0, 0, 1, &first);
+    EXPECT_EQ(first, 0x123456u);
+  }
+  // Other depths are decoded at once; a bad file is refused as LoadFromBmp refuses it.
+  toolkit::TBitmap trueColour;
+  trueColour.LoadFromStoredBmp(TrueColourFile(2, 1, 24, {{0x010203, 0x040506}}));
+  EXPECT_EQ(trueColour.Pixels().Pixels, (std::vector<uint32_t>{0x010203, 0x040506}));
+  std::vector<uint8_t> bad = SampleFile();
+  bad[Get32(bad, 10) + 2] = 4;
+  toolkit::TBitmap refused;
+  EXPECT_THROW(refused.LoadFromStoredBmp(bad), toolkit::Exception);
 }
 
 TEST(BmpFile, EveryTruncationIsRejected) {
