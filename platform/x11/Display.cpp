@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -98,11 +99,16 @@ TDisplay::TDisplay() {
   constexpr size_t Count = std::size(Names);
   // Every field has its name.
   static_assert(sizeof(TAtoms) == Count * sizeof(Atom));
-  std::array<char*, Count> names{};
-  for (size_t i = 0; i < Count; ++i) names[i] = const_cast<char*>(Names[i].first);
-  std::array<Atom, Count> atoms{};
-  XInternAtoms(FDisplay, names.data(), static_cast<int>(Count), False, atoms.data());
-  for (size_t i = 0; i < Count; ++i) FAtoms.*Names[i].second = atoms[i];
+  // Through XCB: Xlib's XInternAtoms reads its answers one system call at a time.
+  xcb_connection_t* connection = XGetXCBConnection(FDisplay);
+  std::array<xcb_intern_atom_cookie_t, Count> asked{};
+  for (size_t i = 0; i < Count; ++i)
+    asked[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(Names[i].first)), Names[i].first);
+  for (size_t i = 0; i < Count; ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, asked[i], nullptr);
+    FAtoms.*Names[i].second = reply ? reply->atom : None;
+    std::free(reply);
+  }
 
   FExtensions->AskVersions();
 }
@@ -188,6 +194,12 @@ void SetWindowTitle(const TDisplay& display, ::Window window, const std::string&
   const TAtoms& atoms = display.Atoms();
   XChangeProperty(dpy, window, atoms.NetWmName, atoms.Utf8String, 8, PropModeReplace, bytes, length);
   XChangeProperty(dpy, window, atoms.NetWmIconName, atoms.Utf8String, 8, PropModeReplace, bytes, length);
+}
+
+void SetDeleteProtocol(const TDisplay& display, ::Window window) {
+  const long protocols[] = {static_cast<long>(display.Atoms().WmDeleteWindow)};
+  XChangeProperty(display.Get(), window, display.Atoms().WmProtocols, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(protocols), 1);
 }
 
 void SendRootMessage(const TDisplay& display, ::Window window, Atom type, long l0, long l1, long l2,

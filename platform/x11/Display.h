@@ -77,6 +77,10 @@ class TDisplay {
 
 // Sets a UTF-8 title as WM_NAME (for old window managers) and _NET_WM_NAME.
 void SetWindowTitle(const TDisplay& display, ::Window window, const std::string& title);
+// The window takes part in WM_DELETE_WINDOW: its close is asked of it, not forced. As
+// XSetWMProtocols does, without the round trip that Xlib's own lookup of the atom takes once
+// the atoms are not interned through Xlib.
+void SetDeleteProtocol(const TDisplay& display, ::Window window);
 // The source indication an EWMH request carries when an application, not a pager, sends it.
 constexpr long SourceApplication = 1;
 // Sends an EWMH client message about `window` to the root window.

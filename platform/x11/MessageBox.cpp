@@ -82,8 +82,7 @@ TMessageBox::TMessageBox(TX11Platform& platform, const std::string& caption, con
   sizeHints.min_width = sizeHints.max_width = FWidth;
   sizeHints.min_height = sizeHints.max_height = FHeight;
   XSetWMNormalHints(FDisplay, window, &sizeHints);
-  Atom protocols[] = {atoms.WmDeleteWindow};
-  XSetWMProtocols(FDisplay, window, protocols, 1);
+  SetDeleteProtocol(display, window);
   const long type = static_cast<long>(atoms.NetWmWindowTypeDialog);
   XChangeProperty(FDisplay, window, atoms.NetWmWindowType, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);

@@ -110,8 +110,7 @@ TX11Window::TX11Window(TX11Platform& platform, IWindowEvents& events)
   wmHints.input = True;
   wmHints.initial_state = NormalState;
   XSetWMHints(FDisplay, window, &wmHints);
-  Atom protocols[] = {atoms.WmDeleteWindow};
-  XSetWMProtocols(FDisplay, window, protocols, 1);
+  SetDeleteProtocol(display, window);
   const long motif[5] = {MwmHintsDecorations, 0, 0, 0, 0};
   XChangeProperty(FDisplay, window, atoms.MotifWmHints, atoms.MotifWmHints, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(motif), 5);
