@@ -75,9 +75,13 @@ namespace {
 
 // Spans of one pixel row, sampled at the row's centre line y + 0.5 and at pixel centres,
 // which leaves out right and bottom edges exactly as a polygon region does.
-std::vector<std::pair<int, int>> RowSpans(const std::vector<TPoint>& poly, int y) {
+// The buffers are the caller's, kept from row to row: a window's outline is worked out before
+// it first shows, a row at a time.
+void RowSpans(const std::vector<TPoint>& poly, int y, std::vector<std::pair<double, int>>& crossings,
+              std::vector<std::pair<int, int>>& spans) {
   const double sy = y + 0.5;
-  std::vector<std::pair<double, int>> crossings;  // x, winding direction
+  crossings.clear();  // x, winding direction
+  spans.clear();
   for (size_t i = 0; i < poly.size(); ++i) {
     const TPoint& a = poly[i];
     const TPoint& b = poly[(i + 1) % poly.size()];
@@ -89,7 +93,6 @@ std::vector<std::pair<int, int>> RowSpans(const std::vector<TPoint>& poly, int y
     crossings.emplace_back(x, down ? 1 : -1);
   }
   std::sort(crossings.begin(), crossings.end());
-  std::vector<std::pair<int, int>> spans;
   int winding = 0;
   double start = 0;
   for (const auto& [x, dir] : crossings) {
@@ -108,7 +111,6 @@ std::vector<std::pair<int, int>> RowSpans(const std::vector<TPoint>& poly, int y
       }
     }
   }
-  return spans;
 }
 
 }  // namespace
@@ -118,10 +120,11 @@ std::vector<TRect> RasterisePolygon(const std::vector<TPoint>& polygon) {
   if (polygon.size() < 3) return out;
   auto [minIt, maxIt] = std::minmax_element(polygon.begin(), polygon.end(),
                                             [](const TPoint& a, const TPoint& b) { return a.Y < b.Y; });
-  std::vector<std::pair<int, int>> previous;
+  std::vector<std::pair<int, int>> previous, spans;
+  std::vector<std::pair<double, int>> crossings;
   std::vector<size_t> open;  // indices in out of the rectangles continuing from the previous row
   for (int y = minIt->Y; y < maxIt->Y; ++y) {
-    auto spans = RowSpans(polygon, y);
+    RowSpans(polygon, y, crossings, spans);
     if (spans == previous) {
       for (size_t i : open) out[i].Bottom = y + 1;
       continue;
@@ -131,7 +134,7 @@ std::vector<TRect> RasterisePolygon(const std::vector<TPoint>& polygon) {
       open.push_back(out.size());
       out.push_back({from, y, to, y + 1});
     }
-    previous = std::move(spans);
+    std::swap(previous, spans);
   }
   return out;
 }
