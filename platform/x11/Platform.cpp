@@ -1,9 +1,11 @@
 #include "x11/X11Platform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "posix/Clock.h"
 #include "posix/DateSettings.h"
@@ -16,6 +18,39 @@
 #include "TickPath.h"
 
 namespace plat::x11 {
+
+// A thread asked for while the program is still being made starts with the loop, after the
+// window has gone up: a new thread takes longer to make than the rest of the form.
+class TX11Platform::TDeferredThread : public IThread {
+ public:
+  TDeferredThread(TX11Platform& platform, std::function<void()> body) : FPlatform(&platform), FBody(std::move(body)) {
+    FPlatform->FDeferred.push_back(this);
+  }
+  ~TDeferredThread() override {
+    if (FPlatform) std::erase(FPlatform->FDeferred, this);
+  }  // FThread joins
+  void Start() {
+    FPlatform = nullptr;
+    FThread = posix::StartThread(std::move(FBody));
+    if (FPriority) FThread->SetPriority(*FPriority);
+  }
+  void SetPriority(TThreadPriority priority) override {
+    if (FThread) FThread->SetPriority(priority);
+    else FPriority = priority;
+  }
+  void Detach() { FPlatform = nullptr; }
+  // One that never started has nothing to wait for: its body never ran.
+  void Join() override {
+    if (FThread) FThread->Join();
+  }
+
+ private:
+  TX11Platform* FPlatform;  // until started
+  std::function<void()> FBody;
+  std::optional<TThreadPriority> FPriority;
+  std::unique_ptr<IThread> FThread;
+};
+
 
 TX11Platform::TX11Platform() {
   // Better no gauge than a black one.
@@ -30,6 +65,8 @@ TX11Platform::TX11Platform() {
 }
 
 TX11Platform::~TX11Platform() {
+  // Threads never started may outlive the platform with what owns them (a static at exit).
+  for (TDeferredThread* thread : FDeferred) thread->Detach();
   // The toolkit may keep its window past the platform (a static at exit); it must not
   // touch the display after this.
   if (FMainWindow) FMainWindow->Detach();
@@ -100,6 +137,12 @@ void TX11Platform::MinimiseApplication() {
 }
 
 PG_TICK_PATH void TX11Platform::RunLoop() {
+  if (!FLoopStarted) {
+    FLoopStarted = true;
+    // The window is on its way to the screen first.
+    XFlush(FDisplay.Get());
+    for (TDeferredThread* thread : std::exchange(FDeferred, {})) thread->Start();
+  }
   FLoop.Run();
   // What follows is the program's tear-down, which still talks to the server.
   FDisplay.Ending(0);
@@ -118,6 +161,7 @@ uint32_t TX11Platform::SetTimer(uint32_t periodMs, std::function<void()> onTick)
 void TX11Platform::KillTimer(uint32_t id) { FLoop.KillTimer(id); }
 
 std::unique_ptr<IThread> TX11Platform::StartThread(std::function<void()> body) {
+  if (!FLoopStarted) return std::make_unique<TDeferredThread>(*this, std::move(body));
   return posix::StartThread(std::move(body));
 }
 

@@ -78,6 +78,7 @@ class TX11Platform : public TPlatform {
   std::unique_ptr<IWindow> CreateNativeWindow(IWindowEvents& events) override;
 
  private:
+  class TDeferredThread;
   void EndRequest();
   int DisplayLost();
 
@@ -97,6 +98,9 @@ class TX11Platform : public TPlatform {
   TX11Window* FMainWindow = nullptr;
   // Made when a window first gives a tree and there is a session bus to ask.
   std::unique_ptr<TAtspiStatus> FAtspi;
+  // Threads asked for before the loop first ran, which start when it does.
+  bool FLoopStarted = false;
+  std::vector<TDeferredThread*> FDeferred;
 };
 
 }  // namespace plat::x11
