@@ -23,7 +23,9 @@ void TTimerThread::SyncTick() {
 
 TThreadedTimer::TThreadedTimer(TComponent* owner) : TComponent(owner) {
   // The worker starts before it is given the interval, so its first sleep is usually empty
-  // and the first tick comes as soon as the GUI thread serves it.
+  // and the first tick comes as soon as the GUI thread serves it; where the platform starts
+  // the threads of a form being made with its loop (the X11 one), it sleeps the interval
+  // given by then.
   FWorker = TThread::Create<TTimerThread>(*this);
   FWorker->SetInterval(FInterval);
   FWorker->SetPriority(FPriority);
