@@ -4,6 +4,7 @@
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/Xlib-xcb.h>
+#include <xcb/xcbext.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -75,6 +76,7 @@ TDisplay::TDisplay() {
   FRoot = RootWindow(FDisplay, FScreen);
   // Asked now, answered with the atoms.
   FExtensions = std::make_unique<TExtensions>(XGetXCBConnection(FDisplay), static_cast<xcb_window_t>(FRoot));
+  FRootAsked = xcb_get_window_attributes(XGetXCBConnection(FDisplay), static_cast<xcb_window_t>(FRoot)).sequence;
 
   // Each atom's name and the field it goes to.
   static constexpr std::pair<const char*, Atom TAtoms::*> Names[] = {
@@ -116,6 +118,7 @@ TDisplay::TDisplay() {
 // Closing asks the server to take everything down and waits for it: a silent one would keep
 // the process. What Xlib holds goes with the process.
 TDisplay::~TDisplay() {
+  if (FRootAsked) xcb_discard_reply(XGetXCBConnection(FDisplay), *FRootAsked);
   FExtensions.reset();
   if (!FSilent) XCloseDisplay(FDisplay);
 }
@@ -165,6 +168,16 @@ bool TDisplay::WmSupports(Atom atom) const {
   }
   if (data) XFree(data);
   return found;
+}
+
+bool TDisplay::WmRunningAtStart() {
+  if (FRootAsked) {
+    xcb_get_window_attributes_reply_t* root =
+        xcb_get_window_attributes_reply(XGetXCBConnection(FDisplay), {*std::exchange(FRootAsked, std::nullopt)}, nullptr);
+    FWmAtStart = root && (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+    std::free(root);
+  }
+  return FWmAtStart;
 }
 
 bool TDisplay::WmRunning() const {

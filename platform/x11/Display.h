@@ -42,6 +42,9 @@ class TDisplay {
   // Whether any window manager runs, EWMH or not: one client redirects the root's map
   // and configure requests. Asked each time, as WmSupports.
   bool WmRunning() const;
+  // The same, as it was when the display opened: asked with the atoms, so no round trip of
+  // its own; for what start-up decides before a window maps.
+  bool WmRunningAtStart();
 
   // The resolution the desktop asks fonts to be drawn at (the Xft.dpi resource), 0 when unset.
   double ResourceDpi() const;
@@ -67,6 +70,8 @@ class TDisplay {
   ::Window FRoot = 0;
   TAtoms FAtoms{};
   std::unique_ptr<TExtensions> FExtensions;
+  std::optional<unsigned> FRootAsked;  // the root's attributes, until answered
+  bool FWmAtStart = false;
   bool FLost = false;
   bool FSilent = false;
   std::optional<int> FEndStatus;

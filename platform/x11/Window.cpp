@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "x11/ErrorTrap.h"
 #include "x11/Hint.h"
@@ -219,6 +220,7 @@ void TX11Window::SetVisible(bool visible) {
     WriteStateProperty();
     ShowFirstPicture();
     XMapRaised(FDisplay, FHandle.Get());
+    DrawHeldPicture();
     FMapped = false;
     FPlacing = true;
     FPlaceAsked = false;
@@ -271,6 +273,14 @@ void TX11Window::Present(const TPixelBuffer& buffer, const TRect& rect) {
     FPresentedSinceMap = true;
     return;
   }
+  if (!FPlatform->Display().WmRunningAtStart()) {
+    // Nobody redirects the map: the window shows the moment it is mapped, and the picture goes
+    // straight onto it after the map request (SetVisible), with no pixmap for the server to
+    // make. The form keeps its buffer until it paints again, and shows the window right after.
+    FHeldPicture = &buffer;
+    FFirstPictureArea = UnionRect(FFirstPictureArea, area);
+    return;
+  }
   if (!FFirstPicture) {
     FFirstPicture = TPixmapHandle(FDisplay, XCreatePixmap(FDisplay, FHandle.Get(), static_cast<unsigned>(FWidth),
                                                           static_cast<unsigned>(FHeight), static_cast<unsigned>(FDepth)));
@@ -291,6 +301,16 @@ void TX11Window::ShowFirstPicture() {
   }
   XSetWindowBackgroundPixmap(FDisplay, FHandle.Get(), FFirstPicture.Get());
   FFirstPictureShown = true;
+  FPresentedSinceMap = false;
+}
+
+void TX11Window::DrawHeldPicture() {
+  const TPixelBuffer* picture = std::exchange(FHeldPicture, nullptr);
+  const TRect whole{0, 0, FWidth, FHeight};
+  if (!picture || FExposed || IntersectRect(FFirstPictureArea, whole) != whole) return;
+  FFirstPictureAfter = NextRequest(FDisplay);
+  PresentTo(FHandle.Get(), *picture, IntersectRect(whole, {0, 0, picture->Width, picture->Height}));
+  FFirstPictureDrawn = true;
   FPresentedSinceMap = false;
 }
 
@@ -478,10 +498,13 @@ void TX11Window::HandleEvent(XEvent& event) {
       const XExposeEvent& e = event.xexpose;
       if (!FExposed) {
         FExposed = true;
-        FFirstExposes = FFirstPictureShown && !FPresentedSinceMap;
+        // The first picture is there already: the server painted the first map's exposures
+        // with it, as the background, or it was drawn after they came about (their serial, the
+        // last request the server had done then, is older than the picture's).
+        FFirstExposes = !FPresentedSinceMap &&
+                        (FFirstPictureShown || (FFirstPictureDrawn && e.serial < FFirstPictureAfter));
         DropFirstPicture();
       }
-      // The server painted the first map's exposures with the first picture already.
       if (!FFirstExposes) Invalidate({e.x, e.y, e.x + e.width, e.y + e.height});
       if (e.count == 0) FFirstExposes = false;
       break;

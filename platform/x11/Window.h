@@ -84,6 +84,7 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   void PresentTo(Drawable target, const TPixelBuffer& buffer, const TRect& area);
   void PresentConverted(Drawable target, const TPixelBuffer& buffer, const TRect& area);
   void ShowFirstPicture();
+  void DrawHeldPicture();
   void DropFirstPicture();
   // IAtspiWindow
   TRect AccessibleScreenBounds() const override {
@@ -145,7 +146,12 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   bool FFirstPictureShown = false;
   // Something was presented after the map was asked for: the background may not have it.
   bool FPresentedSinceMap = false;
-  // The Exposes of the first map: the server painted them with the first picture.
+  // Without a window manager the first picture is drawn on the window right after the map
+  // request instead, from the form's buffer, held till then; its first request's serial.
+  const TPixelBuffer* FHeldPicture = nullptr;
+  bool FFirstPictureDrawn = false;
+  unsigned long FFirstPictureAfter = 0;
+  // The Exposes of the first map, which show the first picture already.
   bool FFirstExposes = false;
   // Describes the caller's pixel buffer in place when the visual matches it.
   XImage FImage{};

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Start-up asks the server each thing once: the monitors once (the form asks for them four
-# times while it is made), and the first picture goes up once: before the window is shown, as
-# its background, and not again for the window's first Expose.
-#   x11_startup_test.sh <program> <work dir> <wm_delete>
+# times while it is made), and the first picture goes up once, not again for the window's
+# first Expose: on a bare server straight onto the window once it is mapped, under a window
+# manager (openbox) before the map, as the window's background.
+#   x11_startup_test.sh <program> <work dir> <wm_delete> [bare|openbox]
 set -euo pipefail
 program=$(realpath "$1")
 work=$2
 wm_delete=$(realpath "$3")
+mode=${4:-bare}
 mkdir -p "$work"
 cd "$work"
 
@@ -15,6 +17,14 @@ end_both_on_exit
 export XDG_CONFIG_HOME=$work/config
 rm -rf "$XDG_CONFIG_HOME"
 start_xvfb
+if [[ $mode == openbox ]]; then
+  command -v openbox >/dev/null || fail "openbox is not installed"
+  openbox --sm-disable >openbox.log 2>&1 &
+  wm=$!
+  trap 'kill "$wm" 2>/dev/null || true; cleanup' EXIT
+  managed() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+  poll 30 managed || fail "openbox did not take the screen"
+fi
 randr=$(xdpyinfo -queryExtensions | sed -n 's/^ *RANDR *(opcode: \([0-9]*\).*/\1/p')
 [[ -n $randr ]] || fail "the server has no RANDR"
 
@@ -39,4 +49,4 @@ read -r monitors pictures <<<"$counts"
 (( pictures == 1 )) || fail "the whole window's picture went up $pictures times, not once"
 (( monitors == 1 )) || fail "the monitors were asked $monitors times, not once"
 check_gauge_log
-echo "PASS: the first picture sent once, the monitors asked once"
+echo "PASS ($mode): the first picture sent once, the monitors asked once"
