@@ -1,5 +1,6 @@
 #include "x11/Display.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
@@ -59,6 +60,10 @@ void TDisplay::ConnectionLost(::Display*, void* data) {
 }
 
 TDisplay::TDisplay() {
+  // The keyboard extension's state machine is not needed for the few keys the gauge takes
+  // (Tab, the arrows, Return, Space), which the core keyboard mapping gives as well: its two
+  // round trips are not worth the start's time.
+  XkbIgnoreExtension(True);
   FDisplay = XOpenDisplay(nullptr);
   if (!FDisplay) {
     // Say which one: an unset DISPLAY and a server that is not there need different remedies.
