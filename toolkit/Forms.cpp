@@ -186,11 +186,14 @@ void TForm::PaintInvalid(const plat::TRect& rect) {
 }
 
 void TForm::PaintRect(const plat::TRect& rect) {
-  if (FBuffer.Width != std::max(FWidth, 0) || FBuffer.Height != std::max(FHeight, 0))
-    FBuffer.Resize(std::max(FWidth, 0), std::max(FHeight, 0));
   const uint32_t background = ColorToPixel(FColor);
-  for (int y = rect.Top; y < rect.Bottom; ++y)
-    std::fill_n(&FBuffer.At(rect.Left, y), rect.Width(), background);
+  if (FBuffer.Width != std::max(FWidth, 0) || FBuffer.Height != std::max(FHeight, 0)) {
+    // Made in the background colour: no second pass over fresh memory.
+    FBuffer.Resize(std::max(FWidth, 0), std::max(FHeight, 0), background);
+  } else {
+    for (int y = rect.Top; y < rect.Bottom; ++y)
+      std::fill_n(&FBuffer.At(rect.Left, y), rect.Width(), background);
+  }
   for (TControl* control : FControls) {
     if (!control->Visible()) continue;
     const plat::TRect clip = plat::IntersectRect(rect, control->BoundsRect());
