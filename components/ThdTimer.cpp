@@ -8,8 +8,11 @@ TTimerThread::TTimerThread(TCreateKey key, TThreadedTimer& owner)
     : TThread(key), FOwner(owner), FGate(plat::Platform().NewEvent(true, true)) {}
 
 void TTimerThread::Execute() {
-  while (!Terminated()) {
-    SleepFor(FInterval.load());
+  // The worker is made before it is given its interval, so its first sleep is the empty one
+  // and the first tick comes as soon as the GUI thread serves it, however late the platform
+  // starts the thread (the X11 one starts those of a form being made with its loop).
+  for (bool first = true; !Terminated(); first = false) {
+    if (!first) SleepFor(FInterval.load());
     FGate->Wait(plat::IEvent::Infinite);
     if (Terminated()) break;
     Synchronize([this] { SyncTick(); });
@@ -22,10 +25,7 @@ void TTimerThread::SyncTick() {
 }
 
 TThreadedTimer::TThreadedTimer(TComponent* owner) : TComponent(owner) {
-  // The worker starts before it is given the interval, so its first sleep is usually empty
-  // and the first tick comes as soon as the GUI thread serves it; where the platform starts
-  // the threads of a form being made with its loop (the X11 one), it sleeps the interval
-  // given by then.
+  // The worker starts before it is given the interval: its first tick comes at once.
   FWorker = TThread::Create<TTimerThread>(*this);
   FWorker->SetInterval(FInterval);
   FWorker->SetPriority(FPriority);
