@@ -24,21 +24,23 @@ uint32_t ReadU32(std::span<const uint8_t> d, size_t at) { return plat::Little32(
 
 int32_t ReadI32(std::span<const uint8_t> d, size_t at) { return static_cast<int32_t>(ReadU32(d, at)); }
 
-}  // namespace
-
-namespace {
-
-// What the headers say, checked against the data's size.
+// What the headers say, checked against the data's size; the view's palette is only an 8-bit
+// picture's.
 struct TLayout {
-  int Width = 0, Height = 0;
+  TBmpView View;
   uint32_t Bits = 0;
-  bool TopDown = false;
-  const uint8_t* Rows = nullptr;  // the first row stored
-  size_t Stride = 0;
-  std::array<uint32_t, 256> Palette{};
   uint32_t Colours = 0;
-  const uint8_t* Row(int y) const { return Rows + static_cast<size_t>(TopDown ? y : Height - 1 - y) * Stride; }
 };
+
+// Whether every colour index of an 8-bit picture lies within its palette.
+bool IndicesInPalette(const TLayout& layout) {
+  for (int y = 0; y < layout.View.Height; ++y) {
+    const uint8_t* in = layout.View.Row(y);
+    for (int x = 0; x < layout.View.Width; ++x)
+      if (in[x] >= layout.Colours) return false;
+  }
+  return true;
+}
 
 bool ReadLayout(std::span<const uint8_t> data, TLayout& layout) {
   const uint64_t size = data.size();
@@ -67,19 +69,19 @@ bool ReadLayout(std::span<const uint8_t> data, TLayout& layout) {
     const uint64_t count = colorsUsed == 0 ? 256 : colorsUsed;
     if (count > 256) return false;
     if (paletteOffset + count * 4 > size || paletteOffset + count * 4 > pixelOffset) return false;
-    for (uint64_t i = 0; i < count; ++i) layout.Palette[i] = ReadU32(data, paletteOffset + i * 4) & 0xFFFFFF;
+    for (uint64_t i = 0; i < count; ++i) layout.View.Palette[i] = ReadU32(data, paletteOffset + i * 4) & 0xFFFFFF;
     layout.Colours = static_cast<uint32_t>(count);
   }
   if (pixelOffset < paletteOffset) return false;
 
   const uint64_t stride = (static_cast<uint64_t>(width) * bits / 8 + 3) & ~uint64_t{3};
   if (pixelOffset > size || stride * height > size - pixelOffset) return false;
-  layout.Width = static_cast<int>(width);
-  layout.Height = static_cast<int>(height);
+  layout.View.Width = static_cast<int>(width);
+  layout.View.Height = static_cast<int>(height);
+  layout.View.TopDown = topDown;
+  layout.View.Rows = data.data() + pixelOffset;
+  layout.View.Stride = stride;
   layout.Bits = bits;
-  layout.TopDown = topDown;
-  layout.Rows = data.data() + pixelOffset;
-  layout.Stride = stride;
   return true;
 }
 
@@ -87,21 +89,19 @@ bool ReadLayout(std::span<const uint8_t> data, TLayout& layout) {
 
 bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out) {
   TLayout layout;
-  if (!ReadLayout(data, layout)) return false;
+  if (!ReadLayout(data, layout) || (layout.Bits == 8 && !IndicesInPalette(layout))) return false;
+  const TBmpView& view = layout.View;
   plat::TPixelBuffer picture;
-  picture.Resize(layout.Width, layout.Height);
+  picture.Resize(view.Width, view.Height);
   // Row by row, one depth at a time: the pictures are decoded before the window first shows.
-  for (int y = 0; y < layout.Height; ++y) {
+  for (int y = 0; y < view.Height; ++y) {
     uint32_t* pixels = picture.Row(y);
-    const uint8_t* in = layout.Row(y);
+    const uint8_t* in = view.Row(y);
     if (layout.Bits == 8) {
-      for (int x = 0; x < layout.Width; ++x) {
-        if (in[x] >= layout.Colours) return false;
-        pixels[x] = layout.Palette[in[x]];
-      }
+      for (int x = 0; x < view.Width; ++x) pixels[x] = view.Palette[in[x]];
     } else {
       const size_t bytesPerPixel = layout.Bits / 8;
-      for (int x = 0; x < layout.Width; ++x, in += bytesPerPixel) pixels[x] = in[0] | in[1] << 8 | in[2] << 16;
+      for (int x = 0; x < view.Width; ++x, in += bytesPerPixel) pixels[x] = in[0] | in[1] << 8 | in[2] << 16;
     }
   }
   out = std::move(picture);
@@ -110,18 +110,8 @@ bool DecodeBmp(std::span<const uint8_t> data, plat::TPixelBuffer& out) {
 
 bool ViewBmp8(std::span<const uint8_t> data, TBmpView& out) {
   TLayout layout;
-  if (!ReadLayout(data, layout) || layout.Bits != 8) return false;
-  for (int y = 0; y < layout.Height; ++y) {
-    const uint8_t* in = layout.Row(y);
-    for (int x = 0; x < layout.Width; ++x)
-      if (in[x] >= layout.Colours) return false;
-  }
-  out.Width = layout.Width;
-  out.Height = layout.Height;
-  out.Rows = layout.Rows;
-  out.Stride = layout.Stride;
-  out.TopDown = layout.TopDown;
-  out.Palette = layout.Palette;
+  if (!ReadLayout(data, layout) || layout.Bits != 8 || !IndicesInPalette(layout)) return false;
+  out = layout.View;
   return true;
 }
 

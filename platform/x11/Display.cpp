@@ -80,8 +80,9 @@ TDisplay::TDisplay() {
   FScreen = DefaultScreen(FDisplay);
   FRoot = RootWindow(FDisplay, FScreen);
   // Asked now, answered with the atoms.
-  FExtensions = std::make_unique<TExtensions>(XGetXCBConnection(FDisplay), static_cast<xcb_window_t>(FRoot));
-  FRootAsked = xcb_get_window_attributes(XGetXCBConnection(FDisplay), static_cast<xcb_window_t>(FRoot)).sequence;
+  xcb_connection_t* connection = XGetXCBConnection(FDisplay);
+  FExtensions = std::make_unique<TExtensions>(connection, static_cast<xcb_window_t>(FRoot));
+  FRootAsked = xcb_get_window_attributes(connection, static_cast<xcb_window_t>(FRoot)).sequence;
 
   // Each atom's name and the field it goes to.
   static constexpr std::pair<const char*, Atom TAtoms::*> Names[] = {
@@ -107,7 +108,6 @@ TDisplay::TDisplay() {
   // Every field has its name.
   static_assert(sizeof(TAtoms) == Count * sizeof(Atom));
   // Through XCB: Xlib's XInternAtoms reads its answers one system call at a time.
-  xcb_connection_t* connection = XGetXCBConnection(FDisplay);
   std::array<xcb_intern_atom_cookie_t, Count> asked{};
   for (size_t i = 0; i < Count; ++i)
     asked[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(Names[i].first)), Names[i].first);

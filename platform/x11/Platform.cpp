@@ -51,7 +51,6 @@ class TX11Platform::TDeferredThread : public IThread {
   std::unique_ptr<IThread> FThread;
 };
 
-
 TX11Platform::TX11Platform() {
   // Better no gauge than a black one.
   if (FPalette.Failed())

@@ -301,6 +301,8 @@ void TX11Window::ShowFirstPicture() {
   }
   XSetWindowBackgroundPixmap(FDisplay, FHandle.Get(), FFirstPicture.Get());
   FFirstPictureShown = true;
+  // Every exposure of the first map shows it.
+  FFirstPictureAfter = ~0UL;
   FPresentedSinceMap = false;
 }
 
@@ -310,7 +312,6 @@ void TX11Window::DrawHeldPicture() {
   if (!picture || FExposed || IntersectRect(FFirstPictureArea, whole) != whole) return;
   FFirstPictureAfter = NextRequest(FDisplay);
   PresentTo(FHandle.Get(), *picture, IntersectRect(whole, {0, 0, picture->Width, picture->Height}));
-  FFirstPictureDrawn = true;
   FPresentedSinceMap = false;
 }
 
@@ -501,8 +502,7 @@ void TX11Window::HandleEvent(XEvent& event) {
         // The first picture is there already: the server painted the first map's exposures
         // with it, as the background, or it was drawn after they came about (their serial, the
         // last request the server had done then, is older than the picture's).
-        FFirstExposes = !FPresentedSinceMap &&
-                        (FFirstPictureShown || (FFirstPictureDrawn && e.serial < FFirstPictureAfter));
+        FFirstExposes = !FPresentedSinceMap && e.serial < FFirstPictureAfter;
         DropFirstPicture();
       }
       if (!FFirstExposes) Invalidate({e.x, e.y, e.x + e.width, e.y + e.height});

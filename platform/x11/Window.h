@@ -147,9 +147,10 @@ class TX11Window : public IWindow, public IEventSink, private IAtspiWindow {
   // Something was presented after the map was asked for: the background may not have it.
   bool FPresentedSinceMap = false;
   // Without a window manager the first picture is drawn on the window right after the map
-  // request instead, from the form's buffer, held till then; its first request's serial.
+  // request instead, from the form's buffer, held till then.
   const TPixelBuffer* FHeldPicture = nullptr;
-  bool FFirstPictureDrawn = false;
+  // The exposures that show the first picture already: those the server reports as made before
+  // this request (the picture's first when drawn after the map; all, as the background; none).
   unsigned long FFirstPictureAfter = 0;
   // The Exposes of the first map, which show the first picture already.
   bool FFirstExposes = false;
