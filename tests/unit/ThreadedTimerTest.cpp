@@ -1,4 +1,5 @@
 #include <type_traits>
+#include <utility>
 
 #include "SysUtils.h"
 #include "ThdTimer.h"
@@ -251,6 +252,52 @@ TEST_F(ThreadedTimerTest, AnErrorInTheHandlerIsReportedAndTheTicksGoOn) {
   P.Advance(400);
   EXPECT_EQ(t->Ticks.size(), 2u);
   EXPECT_EQ(P.MessageBoxes().size(), 2u);
+}
+
+// Starts a thread only when told, as the X11 program starts those asked for while the form is
+// made once its loop runs: by then the timer has been given its interval.
+class TLateThreadsPlatform : public plat::headless::THeadlessPlatform {
+ public:
+  std::unique_ptr<plat::IThread> StartThread(std::function<void()> body) override {
+    auto thread = std::make_unique<TLate>();
+    thread->Body = std::move(body);
+    FHeld.push_back(thread.get());
+    return thread;
+  }
+  void StartHeld() {
+    for (TLate* thread : std::exchange(FHeld, {})) thread->Real = THeadlessPlatform::StartThread(std::move(thread->Body));
+  }
+
+ private:
+  struct TLate : plat::IThread {
+    std::function<void()> Body;
+    std::unique_ptr<plat::IThread> Real;
+    void SetPriority(plat::TThreadPriority priority) override {
+      if (Real) Real->SetPriority(priority);
+    }
+    void Join() override {
+      if (Real) Real->Join();
+    }
+  };
+  std::vector<TLate*> FHeld;
+};
+
+TEST(ThreadedTimerStartedLate, ItsFirstTickStillComesAtOnceThenOnItsInterval) {
+  TLateThreadsPlatform p;
+  plat::SetPlatform(&p);
+  {
+    TApplicationScope scope;
+    TComponent owner(nullptr);
+    auto* t = new TRecordingTimer(&owner, p);
+    t->SetInterval(200);
+    t->SetOnTimer([](TObject*) {});
+    p.Advance(100);
+    EXPECT_TRUE(t->Ticks.empty());
+    p.StartHeld();
+    p.Advance(250);
+    EXPECT_EQ(t->Ticks, (std::vector<uint64_t>{100, 300}));
+  }
+  plat::SetPlatform(nullptr);
 }
 
 }  // namespace
