@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 
 #include "posix/Fd.h"
@@ -52,10 +52,27 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
   }
 }
 
+// What a symbolic link holds; nothing when it cannot be read.
+std::optional<std::string> ReadLink(const std::string& path, size_t sizeHint) {
+  std::string target(std::max<size_t>(sizeHint, 64), '\0');
+  for (;;) {
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return std::nullopt;
+    // A full buffer may have cut the target short: ask again with more room.
+    if (static_cast<size_t>(n) < target.size()) {
+      target.resize(static_cast<size_t>(n));
+      return target;
+    }
+    if (target.size() >= (size_t{1} << 16)) return std::nullopt;
+    target.resize(target.size() * 2);
+  }
+}
+
 // The file a settings path stands for: symbolic links are followed, so that a link into a
 // dotfiles folder stays a link and its target gets the new text. A missing file is itself.
+// Spelled with the system's calls: the C++ library's path type brings its streams and locales,
+// whose set-up every start of the gauge would pay for.
 std::optional<std::string> FollowLinks(std::string path) {
-  namespace fs = std::filesystem;
   // As many links as the system itself follows before it gives up on a loop.
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st {};
@@ -64,10 +81,11 @@ std::optional<std::string> FollowLinks(std::string path) {
       return std::nullopt;
     }
     if (!S_ISLNK(st.st_mode)) return path;
-    std::error_code ec;
-    const fs::path target = fs::read_symlink(path, ec);
-    if (ec || target.empty()) return std::nullopt;
-    path = target.is_absolute() ? target.string() : (fs::path(path).parent_path() / target).string();
+    const std::optional<std::string> target = ReadLink(path, static_cast<size_t>(st.st_size) + 1);
+    if (!target || target->empty()) return std::nullopt;
+    // A relative target is taken from the link's own folder.
+    const size_t slash = path.rfind('/');
+    path = (*target)[0] == '/' || slash == std::string::npos ? *target : path.substr(0, slash + 1) + *target;
   }
   return std::nullopt;
 }
