@@ -4,7 +4,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
-#include <X11/Xlib-xcb.h>
 #include <xcb/xcbext.h>
 #include <poll.h>
 
@@ -21,6 +20,7 @@
 
 #include "Scale.h"
 #include "posix/Clock.h"
+#include "x11/XcbConnection.h"
 
 namespace plat::x11 {
 
@@ -80,7 +80,12 @@ TDisplay::TDisplay() {
   FScreen = DefaultScreen(FDisplay);
   FRoot = RootWindow(FDisplay, FScreen);
   // Asked now, answered with the atoms.
-  xcb_connection_t* connection = XGetXCBConnection(FDisplay);
+  xcb_connection_t* connection = XcbConnectionOf(FDisplay);
+  if (!connection) {
+    XCloseDisplay(FDisplay);
+    throw std::runtime_error("cannot speak to the X display: its XCB connection is not to be found");
+  }
+  FConnection = connection;
   FExtensions = std::make_unique<TExtensions>(connection, static_cast<xcb_window_t>(FRoot));
   FRootAsked = xcb_get_window_attributes(connection, static_cast<xcb_window_t>(FRoot)).sequence;
 
@@ -123,7 +128,7 @@ TDisplay::TDisplay() {
 // Closing asks the server to take everything down and waits for it: a silent one would keep
 // the process. What Xlib holds goes with the process.
 TDisplay::~TDisplay() {
-  if (FRootAsked) xcb_discard_reply(XGetXCBConnection(FDisplay), *FRootAsked);
+  if (FRootAsked) xcb_discard_reply(FConnection, *FRootAsked);
   FExtensions.reset();
   if (!FSilent) XCloseDisplay(FDisplay);
 }
@@ -178,7 +183,7 @@ bool TDisplay::WmSupports(Atom atom) const {
 bool TDisplay::WmRunningAtStart() {
   if (FRootAsked) {
     xcb_get_window_attributes_reply_t* root =
-        xcb_get_window_attributes_reply(XGetXCBConnection(FDisplay), {*std::exchange(FRootAsked, std::nullopt)}, nullptr);
+        xcb_get_window_attributes_reply(FConnection, {*std::exchange(FRootAsked, std::nullopt)}, nullptr);
     FWmAtStart = root && (root->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
     std::free(root);
   }

@@ -69,6 +69,7 @@ class TDisplay {
   int FScreen = 0;
   ::Window FRoot = 0;
   TAtoms FAtoms{};
+  xcb_connection_t* FConnection = nullptr;  // Xlib's own, under FDisplay
   std::unique_ptr<TExtensions> FExtensions;
   std::optional<unsigned> FRootAsked;  // the root's attributes, until answered
   bool FWmAtStart = false;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Start-up asks the server each thing once: the monitors once (the form asks for them four
-# times while it is made), and the first picture goes up once, not again for the window's
-# first Expose: on a bare server straight onto the window once it is mapped, under a window
-# manager (openbox) before the map, as the window's background.
+# Start-up asks the server each thing once and loads no library it can do without: the
+# monitors once (the form asks for them four times while it is made), and the first picture
+# goes up once, not again for the window's first Expose: on a bare server straight onto the
+# window once it is mapped, under a window manager (openbox) before the map, as the window's
+# background.
 #   x11_startup_test.sh <program> <work dir> <wm_delete> [bare|openbox]
 set -euo pipefail
 program=$(realpath "$1")
@@ -36,6 +37,9 @@ window=$(find_window)
 gauge=$(xdotool getwindowpid "$window")
 shown() { xwininfo -id "$window" | grep -q IsViewable; }
 poll 30 shown || fail "the window never showed"
+# The XCB connection is Xlib's own, read where Xlib keeps it: the library that would otherwise
+# be opened for it stays out.
+! grep -q 'libX11-xcb' "/proc/$gauge/maps" || fail "libX11-xcb was loaded: Xlib's XCB connection was not found"
 picture_up() { grep -q "iov_len=$(( 274 * 112 * 4 ))" writes.txt; }
 poll 30 picture_up || fail "no picture of the whole window went up"
 # The window's close mark's message: the gauge saves and ends, and the trace with it.
