@@ -418,6 +418,28 @@ TEST(Outline, AnLShapedPolygonCoversExactlyTheStripAndTheBody) {
   EXPECT_EQ(rects, (std::vector<plat::TRect>{{0, 0, 124, 19}, {0, 19, 274, 112}}));
 }
 
+// Rows with the same spans make one rectangle; a slanted edge gives a rectangle a row.
+TEST(Outline, RowsWithTheSameSpansMergeAndSlantedEdgesGiveEachRowsPixels) {
+  struct TCase {
+    const char* What;
+    std::vector<plat::TPoint> Polygon;
+    std::vector<plat::TRect> Rects;
+  };
+  const std::vector<TCase> cases = {
+      {"a U: two spans, then one",
+       {{0, 0}, {0, 10}, {9, 10}, {9, 0}, {6, 0}, {6, 5}, {3, 5}, {3, 0}},
+       {{0, 0, 3, 5}, {6, 0, 9, 5}, {0, 5, 9, 10}}},
+      {"a notch: the spans come back as they were",
+       {{0, 0}, {0, 9}, {8, 9}, {8, 6}, {5, 6}, {5, 3}, {8, 3}, {8, 0}},
+       {{0, 0, 8, 3}, {0, 3, 5, 6}, {0, 6, 8, 9}}},
+      {"the gauge's L at twice the size",
+       {{0, 0}, {0, 224}, {548, 224}, {548, 38}, {248, 38}, {248, 0}},
+       {{0, 0, 248, 38}, {0, 38, 548, 224}}},
+      {"a slanted edge", {{0, 0}, {4, 4}, {0, 4}}, {{0, 1, 1, 2}, {0, 2, 2, 3}, {0, 3, 3, 4}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::RasterisePolygon(c.Polygon), c.Rects) << c.What;
+}
+
 TEST(Outline, ASquareTracedTwiceIsFilledByTheWindingRule) {
   // Even-odd would leave it empty; winding counts two turns and fills it.
   const std::vector<plat::TPoint> polygon{{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}, {0, 4}, {4, 4}, {4, 0}};
