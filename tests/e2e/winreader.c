@@ -298,15 +298,16 @@ static int Value(int seconds) {
   const int heardUp = HeardCount;
   /* Other programs may take memory meanwhile: wait for a value under the raised one. */
   Pump((DWORD)seconds * 1000, heardUp + 1, up);
-  if (HeardCount == heardUp) FAIL("freed: no value change of \"Memory in use\" within %d s", seconds);
-  const int down = atoi(Heard[HeardCount - 1]);
+  const int down = HeardCount > heardUp ? atoi(Heard[HeardCount - 1]) : up;
   /* Freed, the memory in use must lie clearly under the raised level's lower edge, or other
-   * programs hold it there and the fall cannot be heard. */
+   * programs (tests beside this one) hold it there and the fall cannot be heard, whether the
+   * gauge told of nothing or of a level as high. */
   if (down >= up && GlobalMemoryStatusEx(&status) &&
       (double)(status.ullTotalPhys - status.ullAvailPhys) > (2.0 * (up / 5) - 1) / 40 * total - total / 100) {
     Say(stdout, "SKIP: freed, but other programs hold the memory at %d%% or more\n", up);
     return 77;
   }
+  if (HeardCount == heardUp) FAIL("freed: no value change of \"Memory in use\" within %d s", seconds);
   UnhookWinEvent(hook);
   IAccessible_Release(client);
   Say(stdout, "value: \"Memory in use\" %d%% -> %d%% with %d MB taken -> %d%% freed; %d events\n", before, up,
