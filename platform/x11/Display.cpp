@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +39,29 @@ int ReportError(::Display* display, XErrorEvent* error) {
 
 // Xlib's own handler would end the process here; ConnectionLost, which runs next, decides.
 int IgnoreConnectionLost(::Display*) { return 0; }
+
+// Each atom's name and the field it goes to.
+constexpr std::pair<const char*, Atom TAtoms::*> AtomNames[] = {
+    {"WM_PROTOCOLS", &TAtoms::WmProtocols},
+    {"WM_DELETE_WINDOW", &TAtoms::WmDeleteWindow},
+    {"WM_STATE", &TAtoms::WmState},
+    {"UTF8_STRING", &TAtoms::Utf8String},
+    {"_MOTIF_WM_HINTS", &TAtoms::MotifWmHints},
+    {"_NET_SUPPORTED", &TAtoms::NetSupported},
+    {"_NET_WM_NAME", &TAtoms::NetWmName},
+    {"_NET_WM_ICON_NAME", &TAtoms::NetWmIconName},
+    {"_NET_WM_ICON", &TAtoms::NetWmIcon},
+    {"_NET_WM_PID", &TAtoms::NetWmPid},
+    {"_NET_WM_MOVERESIZE", &TAtoms::NetWmMoveResize},
+    {"_NET_WM_STATE", &TAtoms::NetWmState},
+    {"_NET_WM_STATE_ABOVE", &TAtoms::NetWmStateAbove},
+    {"_NET_WM_STATE_MODAL", &TAtoms::NetWmStateModal},
+    {"_NET_WM_WINDOW_TYPE", &TAtoms::NetWmWindowType},
+    {"_NET_WM_WINDOW_TYPE_NORMAL", &TAtoms::NetWmWindowTypeNormal},
+    {"_NET_WM_WINDOW_TYPE_DIALOG", &TAtoms::NetWmWindowTypeDialog},
+};
+// Every field has its name.
+static_assert(sizeof(TAtoms) == std::size(AtomNames) * sizeof(Atom));
 
 }  // namespace
 
@@ -89,45 +113,32 @@ TDisplay::TDisplay() {
   FExtensions = std::make_unique<TExtensions>(FDisplay, connection, static_cast<xcb_window_t>(FRoot));
   FRootAsked = xcb_get_window_attributes(connection, static_cast<xcb_window_t>(FRoot)).sequence;
 
-  // Each atom's name and the field it goes to.
-  static constexpr std::pair<const char*, Atom TAtoms::*> Names[] = {
-      {"WM_PROTOCOLS", &TAtoms::WmProtocols},
-      {"WM_DELETE_WINDOW", &TAtoms::WmDeleteWindow},
-      {"WM_STATE", &TAtoms::WmState},
-      {"UTF8_STRING", &TAtoms::Utf8String},
-      {"_MOTIF_WM_HINTS", &TAtoms::MotifWmHints},
-      {"_NET_SUPPORTED", &TAtoms::NetSupported},
-      {"_NET_WM_NAME", &TAtoms::NetWmName},
-      {"_NET_WM_ICON_NAME", &TAtoms::NetWmIconName},
-      {"_NET_WM_ICON", &TAtoms::NetWmIcon},
-      {"_NET_WM_PID", &TAtoms::NetWmPid},
-      {"_NET_WM_MOVERESIZE", &TAtoms::NetWmMoveResize},
-      {"_NET_WM_STATE", &TAtoms::NetWmState},
-      {"_NET_WM_STATE_ABOVE", &TAtoms::NetWmStateAbove},
-      {"_NET_WM_STATE_MODAL", &TAtoms::NetWmStateModal},
-      {"_NET_WM_WINDOW_TYPE", &TAtoms::NetWmWindowType},
-      {"_NET_WM_WINDOW_TYPE_NORMAL", &TAtoms::NetWmWindowTypeNormal},
-      {"_NET_WM_WINDOW_TYPE_DIALOG", &TAtoms::NetWmWindowTypeDialog},
-  };
-  constexpr size_t Count = std::size(Names);
-  // Every field has its name.
-  static_assert(sizeof(TAtoms) == Count * sizeof(Atom));
   // Through XCB: Xlib's XInternAtoms reads its answers one system call at a time.
-  std::array<xcb_intern_atom_cookie_t, Count> asked{};
-  for (size_t i = 0; i < Count; ++i)
-    asked[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(Names[i].first)), Names[i].first);
-  for (size_t i = 0; i < Count; ++i) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, asked[i], nullptr);
-    FAtoms.*Names[i].second = reply ? reply->atom : None;
+  FAtomsAsked.reserve(std::size(AtomNames));
+  for (const auto& atom : AtomNames)
+    FAtomsAsked.push_back(
+        xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(atom.first)), atom.first).sequence);
+  xcb_flush(connection);
+  // While the server answers: the local time zone, which the first look at the date would
+  // otherwise read from its file after the answers.
+  tzset();
+}
+
+void TDisplay::TakeAnswers() {
+  if (FAtomsAsked.empty()) return;
+  for (size_t i = 0; i < FAtomsAsked.size(); ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(FConnection, {FAtomsAsked[i]}, nullptr);
+    FAtoms.*AtomNames[i].second = reply ? reply->atom : None;
     std::free(reply);
   }
-
+  FAtomsAsked.clear();
   FExtensions->AskVersions();
 }
 
 // Closing asks the server to take everything down and waits for it: a silent one would keep
 // the process. What Xlib holds goes with the process.
 TDisplay::~TDisplay() {
+  for (unsigned sequence : FAtomsAsked) xcb_discard_reply(FConnection, sequence);
   if (FRootAsked) xcb_discard_reply(FConnection, *FRootAsked);
   FExtensions.reset();
   if (!FSilent) XCloseDisplay(FDisplay);

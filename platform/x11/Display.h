@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "x11/Extensions.h"
 
@@ -21,8 +22,14 @@ struct TAtoms {
 // The connection to the X server with the atoms and extensions the backend uses.
 class TDisplay {
  public:
-  TDisplay();  // throws std::runtime_error without a display
+  // Opens the display and sends the atoms' and extensions' questions (throws
+  // std::runtime_error without a display); TakeAnswers takes the answers, meanwhile the caller
+  // may make what needs no answer.
+  TDisplay();
   ~TDisplay();
+  // The atoms, and the extensions' versions and the monitors sent for. Before it, Atoms() and
+  // Extensions() are not to be used.
+  void TakeAnswers();
   TDisplay(const TDisplay&) = delete;
   TDisplay& operator=(const TDisplay&) = delete;
 
@@ -69,6 +76,7 @@ class TDisplay {
   int FScreen = 0;
   ::Window FRoot = 0;
   TAtoms FAtoms{};
+  std::vector<unsigned> FAtomsAsked;  // the atoms' questions, until answered
   xcb_connection_t* FConnection = nullptr;  // Xlib's own, under FDisplay
   std::unique_ptr<TExtensions> FExtensions;
   std::optional<unsigned> FRootAsked;  // the root's attributes, until answered

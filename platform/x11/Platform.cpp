@@ -52,6 +52,8 @@ class TX11Platform::TDeferredThread : public IThread {
 };
 
 TX11Platform::TX11Platform() {
+  // The parts above needed nothing of the server and were made while it answered.
+  FDisplay.TakeAnswers();
   // Better no gauge than a black one.
   if (FPalette.Failed())
     throw std::runtime_error("the X display's colour map has no colour left to draw the gauge with (depth " +
