@@ -21,7 +21,7 @@
 
 #include "Scale.h"
 #include "posix/Clock.h"
-#include "x11/XlibPrivate.h"
+#include "x11/XcbConnection.h"
 
 namespace plat::x11 {
 
@@ -110,7 +110,7 @@ TDisplay::TDisplay() {
     throw std::runtime_error("cannot speak to the X display: its XCB connection is not to be found");
   }
   FConnection = connection;
-  FExtensions = std::make_unique<TExtensions>(FDisplay, connection, static_cast<xcb_window_t>(FRoot));
+  FExtensions = std::make_unique<TExtensions>(connection, static_cast<xcb_window_t>(FRoot));
   FRootAsked = xcb_get_window_attributes(connection, static_cast<xcb_window_t>(FRoot)).sequence;
 
   // Through XCB: Xlib's XInternAtoms reads its answers one system call at a time.

@@ -8,8 +8,6 @@
 #include <cstring>
 #include <utility>
 
-#include "x11/XlibPrivate.h"
-
 namespace plat::x11 {
 
 namespace {
@@ -92,8 +90,7 @@ std::vector<TMonitor> ParseXineramaScreens(std::span<const uint8_t> reply) {
   return monitors;
 }
 
-TExtensions::TExtensions(Display* display, xcb_connection_t* connection, xcb_window_t root)
-    : FDisplay(display), FConnection(connection), FRoot(root) {
+TExtensions::TExtensions(xcb_connection_t* connection, xcb_window_t root) : FConnection(connection), FRoot(root) {
   xcb_prefetch_extension_data(FConnection, &ShapeId);
   xcb_prefetch_extension_data(FConnection, &RandrId);
 }
@@ -187,20 +184,23 @@ std::vector<TMonitor> TExtensions::XineramaScreens() {
 
 void TExtensions::SetShape(xcb_window_t window, uint8_t kind, std::span<const xcb_rectangle_t> rectangles) {
   if (!FShapeOpcode) return;
-  // Operation, kind, ordering (for rectangles), one unused, the window, the offset; then the
-  // rectangles, or no mask for the plain rectangle.
-  uint8_t fixed[20] = {};
-  fixed[4] = ShapeSet;
-  fixed[5] = kind;
-  fixed[6] = ShapeUnsorted;
-  Put<uint32_t>(fixed, 8, window);
-  const uint8_t minor = rectangles.empty() ? ShapeMask : ShapeRectangles;
-  const std::span<uint8_t> head(fixed, rectangles.empty() ? 20 : 16);
-  const std::span<const uint8_t> more(reinterpret_cast<const uint8_t*>(rectangles.data()), rectangles.size_bytes());
-  // Behind Xlib's own requests (the window's, its properties), to go out with them at the
-  // map: through XCB, Xlib would first send what it holds, then XCB its own, each a write to
-  // the server and its waking before the window shows.
-  if (!QueueRequest(FDisplay, FShapeOpcode, minor, head, more)) Send(FConnection, &ShapeId, minor, head, more, NoReply);
+  if (rectangles.empty()) {
+    // Operation, kind, two unused, the window, the offset and no mask: the plain rectangle.
+    uint8_t mask[20] = {};
+    mask[4] = ShapeSet;
+    mask[5] = kind;
+    Put<uint32_t>(mask, 8, window);
+    Send(FConnection, &ShapeId, ShapeMask, mask, {}, NoReply);
+    return;
+  }
+  // Operation, kind, ordering, one unused, the window, the offset; the rectangles.
+  uint8_t set[16] = {};
+  set[4] = ShapeSet;
+  set[5] = kind;
+  set[6] = ShapeUnsorted;
+  Put<uint32_t>(set, 8, window);
+  Send(FConnection, &ShapeId, ShapeRectangles, set,
+       {reinterpret_cast<const uint8_t*>(rectangles.data()), rectangles.size_bytes()}, NoReply);
 }
 
 }  // namespace plat::x11

@@ -1,10 +1,8 @@
-// The X extensions the gauge uses (the window's outline, the monitors). Their questions go out
-// on the XCB side of the connection together with the atoms' and are answered while the form
-// is made, instead of a round trip each before the window can map; the outline, which needs
-// no answer, waits in Xlib's queue with the window's own requests.
+// The X extensions the gauge uses (the window's outline, the monitors), spoken on the XCB side
+// of the connection. Their questions go out together with the atoms' and are answered while
+// the form is made, instead of a round trip each before the window can map.
 #pragma once
 
-#include <X11/Xlib.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -27,7 +25,7 @@ constexpr uint8_t ShapeBounding = 0, ShapeInput = 2;
 class TExtensions {
  public:
   // Asks whether the server has SHAPE and RANDR; nothing is awaited yet.
-  TExtensions(Display* display, xcb_connection_t* connection, xcb_window_t root);
+  TExtensions(xcb_connection_t* connection, xcb_window_t root);
   ~TExtensions();
   TExtensions(const TExtensions&) = delete;
   TExtensions& operator=(const TExtensions&) = delete;
@@ -49,7 +47,6 @@ class TExtensions {
   void SetShape(xcb_window_t window, uint8_t kind, std::span<const xcb_rectangle_t> rectangles);
 
  private:
-  Display* FDisplay;
   xcb_connection_t* FConnection;
   xcb_window_t FRoot;
   uint8_t FShapeOpcode = 0;  // 0: the server has no such extension

@@ -1,9 +1,7 @@
-#include "x11/XlibPrivate.h"
+#include "x11/XcbConnection.h"
 
 #include <X11/Xlibint.h>
 #include <dlfcn.h>
-
-#include <cstring>
 
 namespace plat::x11 {
 
@@ -22,23 +20,6 @@ xcb_connection_t* XcbConnectionOf(Display* display) {
                    : nullptr;
   }();
   return get ? get(display) : nullptr;
-}
-
-bool QueueRequest(Display* display, uint8_t major, uint8_t minor, std::span<const uint8_t> fixed,
-                  std::span<const uint8_t> more) {
-  const size_t size = fixed.size() + more.size();
-  if (fixed.size() < 4 || fixed.size() % 4 || (size + 3) / 4 > 0xFFFF) return false;
-  LockDisplay(display);
-  auto* request = static_cast<uint8_t*>(_XGetRequest(display, major, fixed.size()));
-  std::memcpy(request + 4, fixed.data() + 4, fixed.size() - 4);
-  request[1] = minor;
-  const auto length = static_cast<uint16_t>((size + 3) / 4);
-  std::memcpy(request + 2, &length, sizeof length);
-  if (!more.empty()) Data(display, reinterpret_cast<const char*>(more.data()), static_cast<long>(more.size()));
-  UnlockDisplay(display);
-  // What SyncHandle does, which names its display dpy: a synchronised display sends at once.
-  if (display->synchandler) (*display->synchandler)(display);
-  return true;
 }
 
 }  // namespace plat::x11
