@@ -116,10 +116,7 @@ void TExtensions::AskVersions() {
     Put<uint32_t>(version, 4, 1);
     Put<uint32_t>(version, 8, 5);
     FRandrVersion = Send(FConnection, &RandrId, RandrQueryVersion, version, {}, WithReply);
-    uint8_t monitors[12] = {};
-    Put<uint32_t>(monitors, 4, FRoot);
-    monitors[8] = 1;  // the active ones
-    FFirstMonitors = Send(FConnection, &RandrId, RandrGetMonitors, monitors, {}, WithReply);
+    FFirstMonitors = AskMonitors();
   }
   xcb_flush(FConnection);
 }
@@ -161,10 +158,14 @@ std::vector<TMonitor> TExtensions::RandrMonitors() {
     xcb_discard_reply(FConnection, sequence);
   }
   if (!FRandrMonitors.value_or(false)) return {};
+  return ParseRandrMonitors(Reply(AskMonitors()));
+}
+
+unsigned TExtensions::AskMonitors() {
   uint8_t monitors[12] = {};
   Put<uint32_t>(monitors, 4, FRoot);
-  monitors[8] = 1;
-  return ParseRandrMonitors(Reply(Send(FConnection, &RandrId, RandrGetMonitors, monitors, {}, WithReply)));
+  monitors[8] = 1;  // the active ones
+  return Send(FConnection, &RandrId, RandrGetMonitors, monitors, {}, WithReply);
 }
 
 std::vector<TMonitor> TExtensions::XineramaScreens() {

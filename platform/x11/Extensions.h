@@ -57,6 +57,8 @@ class TExtensions {
   std::optional<unsigned> FFirstMonitors;
   std::optional<bool> FRandrMonitors;  // RandR 1.5 or later
 
+  // RandR's question for the active monitors; its sequence number.
+  unsigned AskMonitors();
   // A reply whole, or nothing for an error: the error is the server's answer.
   std::vector<uint8_t> Reply(unsigned sequence);
 };

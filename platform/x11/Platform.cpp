@@ -52,7 +52,8 @@ class TX11Platform::TDeferredThread : public IThread {
 };
 
 TX11Platform::TX11Platform() {
-  // The parts above needed nothing of the server and were made while it answered.
+  // The members made before this (the loop, the stop signals, the readers, the settings)
+  // needed nothing of the server and were made while it answered the display's questions.
   FDisplay.TakeAnswers();
   // Better no gauge than a black one.
   if (FPalette.Failed())

@@ -18,8 +18,8 @@ TXftLibrary::TXftLibrary() {
   FLibrary.Resolve("XftDrawDestroy", DrawDestroy);
   FLibrary.Resolve("XftDrawStringUtf8", DrawStringUtf8);
   FFontconfig.Resolve("FcFini", FFcFini);
-  // Xrender, which Xft brings, hangs its hooks on the display through libXext, among them one
-  // that every X error's text runs: those two stay once loaded (some 130 kB of mappings).
+  // Xrender, which Xft brings, hangs its hooks on the display, among them one that every X
+  // error's text runs and one that closing it runs: it stays once loaded (some 48 kB mapped).
   if (void* render = dlopen("libXrender.so.1", RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(render);
 }
 
