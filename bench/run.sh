@@ -4,7 +4,7 @@
 # woken as the gauge must be (the 64 Hz grid its timers keep to, watching the X connection,
 # a wake-up descriptor and the stop signals, and the processor gauge's 200 ms round trip
 # between worker and loop) that reads /proc/meminfo on every grid tick, as the memory gauge
-# must. Measured from outside by frameprobe. All eight run at the same time, each on an Xvfb
+# must. Measured from outside by frameprobe. All nine run at the same time, each on an Xvfb
 # of its own, so that whatever else the machine does weighs on all of them alike and the
 # ratios hold even where the absolute figures do not; the set runs RUNS times, and each
 # program's ratio to the design floor is the median of the ratios of the single runs. Writes a
@@ -58,12 +58,13 @@ launched || { cat launcher.log >&2; echo "the bench's accessibility bus did not 
 
 names=(pulsegrid "pulsegrid beside a session bus where assistive technology is off"
        "design floor: the gauge's own wake-ups and a read of /proc/meminfo every grid tick"
+       "the design floor waiting on an epoll set, as the gauge's loop does"
        "floor: the gauge's own wake-ups (64 Hz grid, 200 ms worker round trip), no reads"
        "floor: a bare loop woken on a 64 Hz grid" "floor: a bare loop woken every 10 ms"
        "xload -update 1" "conky, bars every 0.2 s")
-keys=(pulsegrid bus mem own grid floor xload conky)
+keys=(pulsegrid bus mem epoll own grid floor xload conky)
 commands=("$build/platform/x11/pulsegrid" "env DBUS_SESSION_BUS_ADDRESS=$session $build/platform/x11/pulsegrid"
-          "$build/bench/tickfloor gauge meminfo" "$build/bench/tickfloor gauge"
+          "$build/bench/tickfloor gauge meminfo" "$build/bench/tickfloor gauge meminfo epoll" "$build/bench/tickfloor gauge"
           "$build/bench/tickfloor grid" "$build/bench/tickfloor 10" "xload -update 1"
           "conky -c $work/conky.conf")
 
@@ -187,6 +188,7 @@ fi
     $2 == "pulsegrid" { alone[++na] = $6 }
     $2 == "bus" { beside[++nb] = $6; busrss = busrss > $5 ? busrss : $5; busratio[nb] = 100 * $3 / $4 }
     $2 == "mem" { floorcpu[$1] = 100 * $3 / $4 }
+    $2 == "epoll" { epollcpu[$1] = 100 * $3 / $4 }
     END {
       for (r = 1; r <= nb; r++) busratio[r] = floorcpu[r] > 0 ? busratio[r] / floorcpu[r] : 0
       printf "pulsegrid / design floor, run by run:"
@@ -194,6 +196,8 @@ fi
       for (i = 2; i <= runs; i++) for (j = i; j > 1 && ratio[j - 1] > ratio[j]; j--) { t = ratio[j]; ratio[j] = ratio[j - 1]; ratio[j - 1] = t }
       m = runs % 2 ? ratio[(runs + 1) / 2] : (ratio[runs / 2] + ratio[runs / 2 + 1]) / 2
       printf "\n\n- pulsegrid / design floor, median of the runs: %.2f (goal: at most 1.08): %s\n", m, (m <= 1.08 ? "met" : "missed")
+      for (r = 1; r <= runs; r++) er[r] = epollcpu[r] > 0 ? cpu[r, "pulsegrid"] / epollcpu[r] : 0
+      printf "- pulsegrid / the design floor waiting on epoll as the gauge does, median of the runs: %.2f\n", median(er, runs)
       printf "- first frame / the design floor'"'"'s, run by run:"
       for (r = 1; r <= runs; r++) { fr[r] = first[r, "mem"] > 0 ? first[r, "pulsegrid"] / first[r, "mem"] : 0; printf " %.2f", fr[r] }
       fm = median(fr, runs)

@@ -4,7 +4,7 @@
  *
  *   tickfloor 10     woken every 10 ms
  *   tickfloor grid   woken on each tick of a 64 Hz grid of the monotonic clock, waiting as
- *                    the gauge's loop does (poll, rounded up to whole milliseconds)
+ *                    the gauge's loop did (poll, rounded up to whole milliseconds)
  *   tickfloor gauge  the gauge's own wake-ups and nothing else: the grid loop above, which
  *                    also watches its X connection, a wake-up descriptor and the descriptor
  *                    that takes the stop signals (so that a session's end can save the
@@ -14,7 +14,11 @@
  *   tickfloor gauge meminfo
  *                    the same, and each grid tick also reads /proc/meminfo once (one pread on
  *                    a descriptor kept open), as the memory gauge must: the least the gauge's
- *                    ticks can cost
+ *                    ticks can cost (the design floor)
+ *   tickfloor gauge meminfo epoll
+ *                    the same, with the three descriptors kept in an epoll set instead of
+ *                    handed to poll at every wait: what the design floor costs waiting the
+ *                    way the gauge's loop now waits
  */
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -24,6 +28,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
   const int gauge = argc > 1 && strcmp(argv[1], "gauge") == 0;
   const int grid = gauge || (argc > 1 && strcmp(argv[1], "grid") == 0);
   const int meminfo = gauge && argc > 2 && strcmp(argv[2], "meminfo") == 0 ? open("/proc/meminfo", O_RDONLY | O_CLOEXEC) : -1;
+  const int use_epoll = meminfo >= 0 && argc > 3 && strcmp(argv[3], "epoll") == 0;
   static char status[1024]; /* what the gauge reads: the figures are in its first lines */
   const int period_ms = argc > 1 && !grid ? atoi(argv[1]) : 10;
   Display* dpy = XOpenDisplay(NULL);
@@ -105,12 +111,26 @@ int main(int argc, char** argv) {
   pthread_cond_init(&changed, &attr);
   pthread_t thread;
   if (stop_fd < 0 || wake_fd < 0 || pthread_create(&thread, NULL, worker, NULL) != 0) return 1;
+  const int watched[3] = {ConnectionNumber(dpy), wake_fd, stop_fd};
+  const int set = use_epoll ? epoll_create1(EPOLL_CLOEXEC) : -1;
+  for (int i = 0; use_epoll && i < 3; ++i) {
+    struct epoll_event interest = {.events = EPOLLIN, .data.u32 = (uint32_t)i};
+    if (epoll_ctl(set, EPOLL_CTL_ADD, watched[i], &interest) != 0) return 1;
+  }
   for (;;) {
     const unsigned long long now = now_us();
     const unsigned long long next = (now / tick + 1) * tick;
-    struct pollfd fds[3] = {{ConnectionNumber(dpy), POLLIN, 0}, {wake_fd, POLLIN, 0}, {stop_fd, POLLIN, 0}};
-    if (poll(fds, 3, (int)((next - now + 999) / 1000)) == 0 && meminfo >= 0 && pread(meminfo, status, sizeof status, 0) <= 0)
-      abort();
+    const int timeout = (int)((next - now + 999) / 1000);
+    struct pollfd fds[3] = {{watched[0], POLLIN, 0}, {watched[1], POLLIN, 0}, {watched[2], POLLIN, 0}};
+    int ready;
+    if (use_epoll) {
+      struct epoll_event events[3];
+      ready = epoll_wait(set, events, 3, timeout);
+      for (int i = 0; i < ready; ++i) fds[events[i].data.u32].revents = (short)events[i].events;
+    } else {
+      ready = poll(fds, 3, timeout);
+    }
+    if (ready == 0 && meminfo >= 0 && pread(meminfo, status, sizeof status, 0) <= 0) abort();
     if (fds[2].revents & POLLIN) return 0;
     if (fds[0].revents)
       while (XPending(dpy)) XNextEvent(dpy, &ev);

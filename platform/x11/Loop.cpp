@@ -31,7 +31,9 @@ Time InputTime(const XEvent& event) {
 
 TLoop::TLoop(TDisplay& display) : FDisplay(display), FWake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
   if (!FWake.Valid()) throw std::runtime_error("cannot create the loop's wake-up descriptor");
-  FPollFds = {{ConnectionNumber(display.Get()), POLLIN, 0}, {FWake.Get(), POLLIN, 0}, {-1, POLLIN, 0}};
+  FXEntry = FWaitSet.Add(ConnectionNumber(display.Get()), POLLIN);
+  FWakeEntry = FWaitSet.Add(FWake.Get(), POLLIN);
+  FReady.reserve(8);
 }
 
 void TLoop::Register(::Window window, IEventSink* sink) { FSinks[window] = sink; }
@@ -80,40 +82,30 @@ uint32_t TLoop::SetTimer(uint32_t periodMs, std::function<void()> onTick) {
 void TLoop::KillTimer(uint32_t id) { FTimers.Remove(id); }
 
 void TLoop::Watch(int fd, std::function<void()> onReadable) {
-  FPollFds[2].fd = fd;
+  if (FWatchEntry) FWaitSet.Remove(FWatchEntry);
+  FWatchEntry = FWaitSet.Add(fd, POLLIN);
   FOnWatchReadable = std::move(onReadable);
 }
 
 uint32_t TLoop::AddFdWatch(int fd, short events, std::function<void(short revents)> onReady) {
-  const uint32_t id = FNextFdWatch++;
-  FFdWatches.push_back({id, fd, std::move(onReady)});
-  FPollFds.push_back({events ? fd : -1, events, 0});
+  const uint32_t id = FWaitSet.Add(fd, events);
+  FFdWatches.push_back({id, std::move(onReady)});
   return id;
 }
 
-void TLoop::SetFdWatchEvents(uint32_t id, short events) {
-  for (size_t i = 0; i < FFdWatches.size(); ++i)
-    if (FFdWatches[i].Id == id) {
-      // A negative descriptor is skipped by poll, hang-ups included.
-      FPollFds[i + 3].fd = events ? FFdWatches[i].Fd : -1;
-      FPollFds[i + 3].events = events;
-    }
-}
+void TLoop::SetFdWatchEvents(uint32_t id, short events) { FWaitSet.SetEvents(id, events); }
 
 void TLoop::RemoveFdWatch(uint32_t id) {
-  for (size_t i = 0; i < FFdWatches.size(); ++i)
-    if (FFdWatches[i].Id == id) {
-      FFdWatches.erase(FFdWatches.begin() + static_cast<std::ptrdiff_t>(i));
-      FPollFds.erase(FPollFds.begin() + static_cast<std::ptrdiff_t>(i + 3));
+  for (auto it = FFdWatches.begin(); it != FFdWatches.end(); ++it)
+    if (it->Id == id) {
+      FFdWatches.erase(it);
+      FWaitSet.Remove(id);
       return;
     }
 }
 
-void TLoop::HandleFdWatches() {
-  FReady.clear();
-  for (size_t i = 3; i < FPollFds.size(); ++i)
-    if (FPollFds[i].fd >= 0 && FPollFds[i].revents) FReady.emplace_back(FFdWatches[i - 3].Id, FPollFds[i].revents);
-  for (const auto& [id, revents] : FReady)
+void TLoop::HandleFdWatches(const posix::TWaitSet::TReady& ready) {
+  for (const auto& [id, revents] : ready)
     for (const TFdWatch& watch : FFdWatches)
       if (watch.Id == id) {
         // A copy: the callback may remove its own watch.
@@ -186,22 +178,39 @@ PG_TICK_PATH void TLoop::Wait() {
   const int64_t dueUs = FTimers.TimeToNext(nowUs);
   const int64_t dueMs = (dueUs + 999) / 1000;
   const int timeout = dueUs < 0 ? -1 : dueMs > 60000 ? 60000 : static_cast<int>(dueMs);
-  pollfd* fds = FPollFds.data();
-  const int ready = poll(fds, FPollFds.size(), timeout);
-  if (ready < 0) {  // EINTR: just go round again
+  FReady.clear();
+  const int woken = FWaitSet.Wait(timeout, FReady);
+  if (woken < 0) {  // EINTR: just go round again
     FXReadable = true;
     return;
   }
   // A timeout never ends early: the timers due by its end are due now. Anything else woke the
   // loop at a moment only the clock knows.
-  if (ready == 0 && timeout > 0) FWokeAtUs = nowUs + static_cast<uint64_t>(timeout) * 1000;
-  if (fds[0].revents) FXReadable = true;
-  if (fds[1].revents & POLLIN) {
-    uint64_t count = 0;
-    [[maybe_unused]] ssize_t n = read(FWake.Get(), &count, sizeof count);
+  if (woken == 0 && timeout > 0) FWokeAtUs = nowUs + static_cast<uint64_t>(timeout) * 1000;
+  bool watchReadable = false, others = false;
+  for (const auto& [id, revents] : FReady) {
+    if (id == FXEntry) {
+      FXReadable = true;
+    } else if (id == FWakeEntry) {
+      if (revents & POLLIN) {
+        uint64_t count = 0;
+        [[maybe_unused]] ssize_t n = read(FWake.Get(), &count, sizeof count);
+      }
+    } else if (id == FWatchEntry) {
+      watchReadable = (revents & POLLIN) != 0;
+    } else {
+      others = true;
+    }
   }
-  if (fds[2].revents & POLLIN) FOnWatchReadable();
-  if (FPollFds.size() > 3) HandleFdWatches();
+  if (!watchReadable && !others) return;
+  // What runs now may open a loop of its own, which waits into FReady again.
+  posix::TWaitSet::TReady ready;
+  ready.swap(FReady);
+  if (watchReadable) FOnWatchReadable();
+  if (others) HandleFdWatches(ready);
+  // Its room kept for the next wait, which then needs no allocation.
+  ready.clear();
+  if (ready.capacity() > FReady.capacity()) FReady.swap(ready);
 }
 
 }  // namespace plat::x11

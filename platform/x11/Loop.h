@@ -13,6 +13,7 @@
 #include "PostQueue.h"
 #include "posix/Fd.h"
 #include "posix/TimerQueue.h"
+#include "posix/WaitSet.h"
 #include "x11/Display.h"
 #include "x11/FdLoop.h"
 
@@ -27,8 +28,8 @@ class IEventSink {
   virtual void Idle() {}
 };
 
-// The GUI thread's loop: X events, posted closures and timers, waiting in poll() on the X
-// connection and an eventfd that other threads write to wake it. Timers keep to the 64 Hz
+// The GUI thread's loop: X events, posted closures and timers, waiting on the X connection
+// and an eventfd that other threads write to wake it. Timers keep to the 64 Hz
 // grid of TTimerQueue, so a quiet gauge wakes only on that grid's ticks.
 class TLoop final : public IFdLoop {
  public:
@@ -88,10 +89,9 @@ class TLoop final : public IFdLoop {
   void DispatchXEvents();
   void RunIdle();
   void Wait();
-  void HandleFdWatches();
+  void HandleFdWatches(const posix::TWaitSet::TReady& ready);
   struct TFdWatch {
     uint32_t Id;
-    int Fd;
     std::function<void(short)> OnReady;
   };
 
@@ -115,14 +115,13 @@ class TLoop final : public IFdLoop {
   // Set by RequestIdle, so that a tick that invalidated nothing does not visit every window.
   bool FIdleRequested = false;
   std::function<void()> FOnWatchReadable;
-  // What poll waits on: the X connection, the wake-up eventfd, Watch's descriptor, then one
-  // entry for each of FFdWatches, in the same order. Kept between ticks so that a tick only
-  // polls.
-  std::vector<pollfd> FPollFds;
+  // What the loop waits on: the X connection, the wake-up eventfd, Watch's descriptor and
+  // FFdWatches, whose ids are the set's own.
+  posix::TWaitSet FWaitSet;
+  uint32_t FXEntry = 0, FWakeEntry = 0, FWatchEntry = 0;
   std::vector<TFdWatch> FFdWatches;
-  // The watches poll found ready, taken before any of them runs, as each may add or remove some.
-  std::vector<std::pair<uint32_t, short>> FReady;
-  uint32_t FNextFdWatch = 1;
+  // The entries found ready, taken before any of them runs, as each may add or remove some.
+  posix::TWaitSet::TReady FReady;
 };
 
 }  // namespace plat::x11
