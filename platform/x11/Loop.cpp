@@ -165,6 +165,8 @@ void TLoop::RunIdle() {
 }
 
 PG_TICK_PATH void TLoop::Wait() {
+  // What was asked of the server in the turn that ends here may have changed by the next one.
+  ++FTurns;
   ::Display* dpy = FDisplay.Get();
   // XFlush also tries to read the socket; a tick that sent nothing need not pay for that.
   const unsigned long next = NextRequest(dpy);

@@ -63,6 +63,9 @@ find_window() {
 }
 
 # Prints "x y width height" of a window on the screen.
+map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
+is_viewable() { [[ $(map_state "$1") == IsViewable ]]; }
+
 window_geometry() {  # window
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
                            /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real X11 program on monitors set up through RandR: it opens on the primary monitor, a
-# place on the second monitor is kept, and a place on a monitor that has gone is not used.
+# place on the second monitor is kept, a place on a monitor that has gone is not used, and its
+# popup menu follows monitors changed while it runs.
 set -euo pipefail
 program=$(realpath "$1")
 work=$2
@@ -95,5 +96,42 @@ rm -rf "$XDG_CONFIG_HOME"
 start_gauge
 [[ "$x,$y" == "960,720" ]] || fail "beside a portrait monitor opened at $x,$y, not at 960,720 on the primary"
 close_gauge 960 720
-stop_screen
 echo "ok: landscape beside portrait: opened on the primary at 960,720"
+
+# The monitors change while the gauge runs: its popup menu is placed on the monitors as they
+# are now. Clicked near the left monitor's right edge, the menu opens to the left of the
+# pointer; once one monitor spans the whole screen, at the pointer.
+menu_left_at() {  # px py: the left edge of the shown menu whose top is at py, right of or at px-200
+  xwininfo -root -children | awk -v px="$1" -v py="$2" '
+    $1 ~ /^0x/ && match($0, /[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+  /) {
+      split(substr($0, RSTART, RLENGTH - 2), g, /[x+]/)
+      if (g[4] == py && g[3] <= px && g[3] > px - 200 && g[1] < 200) print $1, g[3]
+    }' | while read -r id left; do is_viewable "$id" && echo "$left"; done | head -n 1
+}
+menu_shown() { [[ -n $(menu_left_at "$@") ]]; }
+menu_gone() { ! menu_shown "$@"; }
+start_screen 2560x1024
+set_monitors "*left 1280x1024+0+0" "right 1280x1024+1280+0"
+rm -rf "$XDG_CONFIG_HOME"
+start_gauge
+drag_by "$window" $(( x + 60 )) $(( y + 10 )) 500 0
+read -r x y _ <<<"$(window_geometry "$window")"
+mx=1270 my=$(( y + 60 ))
+xdotool mousemove "$mx" "$my" click 3
+poll 30 menu_shown "$mx" "$my" || fail "no popup menu at $mx,$my"
+left=$(menu_left_at "$mx" "$my")
+(( left < mx )) || fail "beside the left monitor's edge the menu opened at $left, not to the left of $mx"
+xdotool key Escape
+poll 30 menu_gone "$mx" "$my" || fail "the popup menu stays after Escape"
+xrandr --delmonitor right >/dev/null
+xrandr --delmonitor left >/dev/null
+set_monitors "*whole 2560x1024+0+0"
+xdotool mousemove "$mx" "$my" click 3
+poll 30 menu_shown "$mx" "$my" || fail "no popup menu at $mx,$my on the one monitor"
+left=$(menu_left_at "$mx" "$my")
+[[ "$left" == "$mx" ]] || fail "on one monitor spanning the screen the menu opened at $left, not at the pointer, $mx"
+xdotool key Escape
+poll 30 menu_gone "$mx" "$my" || fail "the popup menu stays after Escape on the one monitor"
+close_gauge "$x" "$y"
+stop_screen
+echo "ok: monitors changed while it runs: the menu placed on the monitors of the moment"

@@ -45,9 +45,7 @@ else
   ! wm_check || fail "a window manager runs on the private display"
 fi
 
-# Small readers of the window's state.
-map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
-is_viewable() { [[ $(map_state "$1") == IsViewable ]]; }
+# Small readers of the window's state (map_state and is_viewable: x11_lib.sh).
 is_unmapped() { [[ $(map_state "$1") == IsUnMapped ]]; }
 wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}'; }
 net_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null; }
