@@ -13,7 +13,7 @@ namespace plat::posix {
 static_assert(POLLIN == EPOLLIN && POLLOUT == EPOLLOUT && POLLPRI == EPOLLPRI && POLLERR == EPOLLERR &&
               POLLHUP == EPOLLHUP);
 
-TWaitSet::TWaitSet(bool usePoll) : FEpoll(usePoll ? -1 : epoll_create1(EPOLL_CLOEXEC)), FPolls(!FEpoll.Valid()) {}
+TWaitSet::TWaitSet(bool usePoll) : FEpoll(usePoll ? -1 : epoll_create1(EPOLL_CLOEXEC)) {}
 
 uint32_t TWaitSet::Add(int fd, short events) {
   const uint32_t id = FNextId++;
@@ -42,7 +42,7 @@ void TWaitSet::Remove(uint32_t id) {
 }
 
 void TWaitSet::Update(int fd) {
-  if (FPolls) return;
+  if (Polls()) return;
   short wanted = 0;
   for (const TEntry& entry : FEntries)
     if (entry.Fd == fd) wanted = static_cast<short>(wanted | entry.Events);
@@ -71,7 +71,6 @@ void TWaitSet::Update(int fd) {
 }
 
 void TWaitSet::FallBackToPoll() {
-  FPolls = true;
   FEpoll.Reset();
   FRegistered.clear();
   FPollFdsStale = true;
@@ -86,7 +85,7 @@ PG_TICK_PATH void TWaitSet::Report(int fd, short revents, TReady& ready) const {
 }
 
 PG_TICK_PATH int TWaitSet::Wait(int timeoutMs, TReady& ready) {
-  if (!FPolls) {
+  if (!Polls()) {
     epoll_event events[8];
     const int count = epoll_wait(FEpoll.Get(), events, static_cast<int>(std::size(events)), timeoutMs);
     if (count >= 0) {

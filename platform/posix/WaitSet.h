@@ -36,7 +36,8 @@ class TWaitSet {
   // 0 when the time ran out, -1 when a signal ended it.
   int Wait(int timeoutMs, TReady& ready);
 
-  bool Polls() const { return FPolls; }
+  // Without an epoll set (none could be made, or it refused a descriptor): poll.
+  bool Polls() const { return !FEpoll.Valid(); }
 
  private:
   struct TEntry {
@@ -50,7 +51,6 @@ class TWaitSet {
   void FallBackToPoll();
 
   TFd FEpoll;
-  bool FPolls;
   std::vector<TEntry> FEntries;
   // The descriptors in the kernel's set and what it waits for on each.
   std::vector<std::pair<int, short>> FRegistered;

@@ -62,10 +62,11 @@ find_window() {
   fail "no window titled PULSEGRID ($server; xvfb.log: $(tail -c 300 xvfb.log 2>/dev/null))"
 }
 
-# Prints "x y width height" of a window on the screen.
+# Whether a window is mapped and shown: IsViewable, IsUnMapped or IsUnviewable.
 map_state() { xwininfo -id "$1" | awk '/Map State:/ {print $3}'; }
 is_viewable() { [[ $(map_state "$1") == IsViewable ]]; }
 
+# Prints "x y width height" of a window on the screen.
 window_geometry() {  # window
   xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
                            /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
